@@ -1,0 +1,76 @@
+#pragma once
+
+#include "kivfw/kthttpglobal.h"
+#include "kivfw/kthttprequest.h"
+#include "kivfw/kthttpresponse.h"
+
+#include <QObject>
+#include <QSet>
+
+class QNetworkAccessManager;
+
+// Process-wide HTTP facility. Every request answers a KTHttpResponse at once and
+// later (from the event loop, never inside the call) invokes the receiver's slot
+// exactly once with the success flag; the response is the slot's sender().
+// The slot is given by name: "onDone(bool)", SLOT(onDone(bool)) or "onDone()".
+// Everything runs on the thread that owns the manager (the GUI thread).
+//
+// A request fails (slot invoked with false) when the URL is not http or https,
+// the cache folder is absolute or climbs out with "..", the cache file name is
+// refused, the HTTP status is not 2xx, the body exceeds maxBodySize(), the
+// transfer times out, or the file cannot be stored. Stored files are written to
+// a temporary file and renamed, so a reader never sees half a picture.
+class KTHTTP_EXPORT KTHttpManager : public QObject
+{
+    Q_OBJECT
+public:
+    // Created on first use, as a child of the application object. Null without one.
+    static KTHttpManager* instance();
+
+    // Answers null (and invokes nothing) when the receiver is given but has no
+    // such slot, or when called from a thread other than the manager's.
+    static KTHttpResponse* get(KTHttpRequest* request, QObject* receiver, const char* slot);
+    // File name from the URL's last path segment.
+    static KTHttpResponse* getCachedResponse(const QString& url, const QString& cacheFolder,
+                                             QObject* receiver, const char* slot,
+                                             int cachePolicy = KTHttpRequest::PreferCache);
+    // Body in memory only; the tag is handed back by KTHttpResponse::tag().
+    static KTHttpResponse* getNocachedResponse(const QString& url, const QString& tag,
+                                               QObject* receiver, const char* slot);
+
+    // The absolute folder a cache folder name maps to (ending with '/'), the same
+    // one the manager stores files in: the cache path joined with the folder, a
+    // backslash in the name being a separator. Empty when the name is refused.
+    static QString cacheFolderPath(const QString& cacheFolder);
+
+    // Marks the response obsolete, aborts its transfer and completes it with false.
+    static void cancel(KTHttpResponse* response);
+    static void cancelAll();
+
+    // Bound on a body (bytes); larger answers fail. Default 16 MiB.
+    static void setMaxBodySize(qint64 bytes);
+    static qint64 maxBodySize();
+    // A transfer that stalls this long (ms) fails. Default 30 s.
+    static void setTransferTimeout(int ms);
+    static int transferTimeout();
+
+    int pendingCount() const { return static_cast<int>(m_pending.size()); }
+
+private:
+    explicit KTHttpManager(QObject* parent);
+    ~KTHttpManager() override;
+
+    KTHttpResponse* submit(KTHttpRequest* request, QObject* receiver, const char* slot);
+    bool prepare(KTHttpResponse* response);
+    bool answerFromCache(KTHttpResponse* response);
+    void startTransfer(KTHttpResponse* response);
+    void onReplyData(KTHttpResponse* response);
+    void onReplyFinished(KTHttpResponse* response);
+    bool storeBody(KTHttpResponse* response);
+    void failLater(KTHttpResponse* response, const QString& error);
+    void completeLater(KTHttpResponse* response, bool success);
+    void complete(KTHttpResponse* response, bool success);
+
+    QNetworkAccessManager* m_network;
+    QSet<KTHttpResponse*> m_pending;
+};

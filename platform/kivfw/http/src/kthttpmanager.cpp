@@ -1,0 +1,359 @@
+#include "kivfw/kthttpmanager.h"
+
+#include "cachelocation.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QMetaMethod>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QSaveFile>
+#include <QThread>
+#include <QUrl>
+
+#include <memory>
+
+Q_LOGGING_CATEGORY(lcKtHttp, "kivfw.http")
+
+namespace {
+
+qint64 s_maxBodySize = 16 * 1024 * 1024;
+int s_transferTimeoutMs = 30000;
+constexpr int kMaxRedirects = 5;
+
+QPointer<KTHttpManager>& instancePointer()
+{
+    static QPointer<KTHttpManager> s_instance;
+    return s_instance;
+}
+
+// The receiver's method named by a slot string; accepts the SLOT()/SIGNAL() code
+// prefix. Invalid when there is no such method or it cannot take (bool).
+QMetaMethod completionMethod(const QObject* receiver, const char* slot)
+{
+    if (!slot)
+        return QMetaMethod();
+    QByteArray name(slot);
+    if (!name.isEmpty() && (name.at(0) == '1' || name.at(0) == '2'))
+        name.remove(0, 1);
+    const QByteArray normalized = QMetaObject::normalizedSignature(name.constData());
+    const int index = receiver->metaObject()->indexOfMethod(normalized.constData());
+    if (index < 0)
+        return QMetaMethod();
+    const QMetaMethod method = receiver->metaObject()->method(index);
+    if (!QMetaObject::checkConnectArgs(QMetaMethod::fromSignal(&KTHttpResponse::finished), method))
+        return QMetaMethod();
+    return method;
+}
+
+bool isWebUrl(const QUrl& url)
+{
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && !url.host().isEmpty()
+        && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+
+} // namespace
+
+KTHttpManager::KTHttpManager(QObject* parent)
+    : QObject(parent)
+    , m_network(new QNetworkAccessManager(this))
+{
+}
+
+KTHttpManager::~KTHttpManager()
+{
+    // Nobody is notified at teardown; the responses go with their parent.
+    for (KTHttpResponse* response : std::as_const(m_pending)) {
+        if (response->m_reply) {
+            response->m_reply->disconnect(this);
+            response->m_reply->abort();
+        }
+    }
+}
+
+KTHttpManager* KTHttpManager::instance()
+{
+    QPointer<KTHttpManager>& pointer = instancePointer();
+    if (!pointer && QCoreApplication::instance())
+        pointer = new KTHttpManager(QCoreApplication::instance());
+    return pointer.data();
+}
+
+KTHttpResponse* KTHttpManager::get(KTHttpRequest* request, QObject* receiver, const char* slot)
+{
+    std::unique_ptr<KTHttpRequest> owned(request);
+    KTHttpManager* manager = instance();
+    if (!manager || !owned) {
+        qCWarning(lcKtHttp) << "no request or no application object";
+        return nullptr;
+    }
+    if (QThread::currentThread() != manager->thread()) {
+        qCWarning(lcKtHttp) << "called from a foreign thread; refused" << owned->url();
+        return nullptr;
+    }
+    return manager->submit(owned.get(), receiver, slot);
+}
+
+KTHttpResponse* KTHttpManager::getCachedResponse(const QString& url, const QString& cacheFolder,
+                                                 QObject* receiver, const char* slot, int cachePolicy)
+{
+    return get(new KTHttpRequest(url, cacheFolder, cachePolicy, false), receiver, slot);
+}
+
+KTHttpResponse* KTHttpManager::getNocachedResponse(const QString& url, const QString& tag,
+                                                   QObject* receiver, const char* slot)
+{
+    auto* request = new KTHttpRequest(url, QString(), KTHttpRequest::NoCache, false);
+    request->setTag(tag);
+    return get(request, receiver, slot);
+}
+
+QString KTHttpManager::cacheFolderPath(const QString& cacheFolder)
+{
+    QString path;
+    return kthttp::resolveCacheFolder(cacheFolder, &path) ? path : QString();
+}
+
+void KTHttpManager::cancel(KTHttpResponse* response)
+{
+    KTHttpManager* manager = instance();
+    if (!manager || !response || !manager->m_pending.contains(response) || response->m_obsoleted)
+        return;
+    response->m_obsoleted = true;
+    response->m_errorString = QStringLiteral("cancelled");
+    if (response->m_reply) {
+        // Aborting emits the reply's finished() at once; detach first so the
+        // completion still arrives later, from the event loop.
+        QNetworkReply* reply = response->m_reply;
+        response->m_reply = nullptr;
+        reply->disconnect(manager);
+        reply->abort();
+        reply->deleteLater();
+    }
+    manager->completeLater(response, false);
+}
+
+void KTHttpManager::cancelAll()
+{
+    KTHttpManager* manager = instance();
+    if (!manager)
+        return;
+    const QSet<KTHttpResponse*> pending = manager->m_pending;
+    for (KTHttpResponse* response : pending)
+        cancel(response);
+}
+
+void KTHttpManager::setMaxBodySize(qint64 bytes)
+{
+    s_maxBodySize = bytes > 0 ? bytes : 0;
+}
+
+qint64 KTHttpManager::maxBodySize()
+{
+    return s_maxBodySize;
+}
+
+void KTHttpManager::setTransferTimeout(int ms)
+{
+    s_transferTimeoutMs = ms > 0 ? ms : 0;
+}
+
+int KTHttpManager::transferTimeout()
+{
+    return s_transferTimeoutMs;
+}
+
+KTHttpResponse* KTHttpManager::submit(KTHttpRequest* request, QObject* receiver, const char* slot)
+{
+    QMetaMethod method;
+    if (receiver) {
+        method = completionMethod(receiver, slot);
+        if (!method.isValid()) {
+            qCWarning(lcKtHttp) << "receiver" << receiver->metaObject()->className() << "has no slot"
+                                << (slot ? slot : "(null)") << "taking (bool); request refused";
+            return nullptr;
+        }
+    }
+
+    auto* response = new KTHttpResponse(*request, this);
+    m_pending.insert(response);
+    if (receiver) {
+        // Direct: the manager emits from the event loop and deletes the response
+        // once the slot returned, which a queued call could not promise.
+        connect(response, QMetaMethod::fromSignal(&KTHttpResponse::finished), receiver, method,
+                Qt::DirectConnection);
+    }
+
+    if (prepare(response) && !answerFromCache(response))
+        startTransfer(response);
+    return response;
+}
+
+bool KTHttpManager::prepare(KTHttpResponse* response)
+{
+    const KTHttpRequest& request = response->m_request;
+    if (!isWebUrl(QUrl(request.url()))) {
+        failLater(response, QStringLiteral("not an http or https address: %1").arg(request.url()));
+        return false;
+    }
+    if (request.cachePolicy() == KTHttpRequest::NoCache)
+        return true;
+    if (request.cachePolicy() != KTHttpRequest::PreferCache) {
+        failLater(response, QStringLiteral("unknown cache policy %1").arg(request.cachePolicy()));
+        return false;
+    }
+
+    QString folderPath;
+    if (!kthttp::resolveCacheFolder(request.cacheFolder(), &folderPath)) {
+        failLater(response, QStringLiteral("cache folder refused: %1").arg(request.cacheFolder()));
+        return false;
+    }
+    const QString fileName = request.hasCacheFileName() ? request.cacheFileName()
+                                                        : kthttp::fileNameFromUrl(QUrl(request.url()));
+    if (!kthttp::isAcceptableCacheFileName(fileName)) {
+        failLater(response, QStringLiteral("cache file name refused: \"%1\"").arg(fileName));
+        return false;
+    }
+    response->m_cacheFilePath = folderPath + fileName;
+    return true;
+}
+
+bool KTHttpManager::answerFromCache(KTHttpResponse* response)
+{
+    const KTHttpRequest& request = response->m_request;
+    if (request.cachePolicy() != KTHttpRequest::PreferCache || request.refresh())
+        return false;
+    const QFileInfo info(response->m_cacheFilePath);
+    if (!info.isFile() || info.size() > s_maxBodySize)
+        return false;
+    QFile file(response->m_cacheFilePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    response->m_body = file.readAll();
+    response->m_fromCache = true;
+    completeLater(response, true);
+    return true;
+}
+
+void KTHttpManager::startTransfer(KTHttpResponse* response)
+{
+    QNetworkRequest request{QUrl(response->m_request.url())};
+    request.setTransferTimeout(s_transferTimeoutMs);
+    request.setMaximumRedirectsAllowed(kMaxRedirects);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+
+    QNetworkReply* reply = m_network->get(request);
+    response->m_reply = reply;
+    qCDebug(lcKtHttp) << "GET" << response->m_request.url();
+
+    connect(reply, &QNetworkReply::metaDataChanged, this, [response] {
+        const QVariant length = response->m_reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > s_maxBodySize) {
+            response->m_tooLarge = true;
+            response->m_reply->abort();
+        }
+    });
+    connect(reply, &QNetworkReply::readyRead, this, [this, response] { onReplyData(response); });
+    connect(reply, &QNetworkReply::finished, this, [this, response] { onReplyFinished(response); });
+}
+
+void KTHttpManager::onReplyData(KTHttpResponse* response)
+{
+    QNetworkReply* reply = response->m_reply;
+    if (!reply || response->m_tooLarge)
+        return;
+    const QByteArray chunk = reply->readAll();
+    if (response->m_body.size() + chunk.size() > s_maxBodySize) {
+        response->m_tooLarge = true;
+        response->m_body.clear();
+        reply->abort();
+        return;
+    }
+    response->m_body += chunk;
+}
+
+void KTHttpManager::onReplyFinished(KTHttpResponse* response)
+{
+    QNetworkReply* reply = response->m_reply;
+    if (!reply)
+        return;
+    onReplyData(response);
+    response->m_statusCode = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+
+    bool success = false;
+    if (response->m_tooLarge)
+        response->m_errorString = QStringLiteral("body exceeds %1 bytes").arg(s_maxBodySize);
+    else if (response->m_statusCode != 0 && (response->m_statusCode < 200 || response->m_statusCode > 299))
+        response->m_errorString = QStringLiteral("HTTP status %1").arg(response->m_statusCode);
+    else if (reply->error() != QNetworkReply::NoError)
+        response->m_errorString = reply->errorString();
+    else
+        success = true;
+    complete(response, success);
+}
+
+bool KTHttpManager::storeBody(KTHttpResponse* response)
+{
+    const QString path = response->m_cacheFilePath;
+    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
+        response->m_errorString = QStringLiteral("cannot create the cache folder of %1").arg(path);
+        return false;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(response->m_body) != response->m_body.size()
+        || !file.commit()) {
+        response->m_errorString = QStringLiteral("cannot store %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+void KTHttpManager::failLater(KTHttpResponse* response, const QString& error)
+{
+    qCWarning(lcKtHttp).noquote() << error;
+    response->m_errorString = error;
+    response->m_cacheFilePath.clear();
+    completeLater(response, false);
+}
+
+void KTHttpManager::completeLater(KTHttpResponse* response, bool success)
+{
+    QPointer<KTHttpResponse> guard(response);
+    QMetaObject::invokeMethod(
+        this,
+        [this, guard, success] {
+            if (guard)
+                complete(guard.data(), success);
+        },
+        Qt::QueuedConnection);
+}
+
+void KTHttpManager::complete(KTHttpResponse* response, bool success)
+{
+    if (response->m_finished)
+        return;
+    if (response->m_reply) {
+        response->m_reply->disconnect(this);
+        response->m_reply->deleteLater();
+        response->m_reply = nullptr;
+    }
+    if (success && response->m_request.cachePolicy() == KTHttpRequest::PreferCache && !response->m_fromCache)
+        success = storeBody(response);
+    if (!success)
+        qCDebug(lcKtHttp).noquote() << "failed:" << response->m_request.url() << response->m_errorString;
+
+    response->m_finished = true;
+    response->m_success = success;
+    m_pending.remove(response);
+
+    QPointer<KTHttpResponse> guard(response);
+    Q_EMIT response->finished(success);
+    if (guard)
+        guard->deleteLater();
+}
