@@ -1,0 +1,49 @@
+#pragma once
+
+// The base library's log sink. Every line goes to the log file in the log folder
+// ("<folder>/ktlog.txt", appended) and to the registered observers.
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+// Delivers one line. text is UTF-16 and 0-terminated (null counts as empty);
+// libraryFileName names the library that wrote it.
+void DoLog2(std::uint16_t level, const char* module, const char* file, std::uint16_t line, const char* tag,
+            const char16_t* text, const char* libraryFileName);
+
+// Whether lines of this level are wanted; every level is, until switched off.
+bool IsLogLevelEnabled(std::uint16_t level);
+
+namespace KtLog {
+
+struct LogLine
+{
+    std::uint16_t level = 0;
+    QString module;
+    QString file;
+    std::uint16_t line = 0;
+    QString tag;
+    QString text;
+    QString libraryFileName;
+};
+
+using Observer = std::function<void(const LogLine&)>;
+
+// Answers an id for removeObserver.
+int addObserver(Observer observer);
+void removeObserver(int id);
+
+void setLevelEnabled(std::uint16_t level, bool enabled);
+// Every level enabled again.
+void enableAllLevels();
+
+// The folder of the log file; created when the first line is written. An empty
+// path restores the default ("<user cache location>/entglimmerix-host/log").
+void setLogFolder(const QString& folder);
+QString logFolder();
+// The full path of the log file.
+QString logFilePath();
+
+} // namespace KtLog
