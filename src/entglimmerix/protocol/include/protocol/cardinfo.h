@@ -1,0 +1,106 @@
+#pragma once
+
+// Singer and noble information: the requests the component sends and the compressed
+// answers it reads.
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "protocol/packet.h"
+
+namespace sox {
+
+extern const char* const kUnzipCardInfoError; // "UNZIP tagResCardLightInfoZip error", both answers
+
+// Singer property numbers.
+enum SingerProperty : std::uint32_t {
+    MUSIC_SONGLINK = 1,
+    MUSIC_SONGNAME = 2,
+    MINLEVEL = 22,
+    LEVELNAME = 27,
+    MAXPICCOUNT = 28,
+    MUSIC_KEY_ZONELINK = 44,
+    MUSIC_KEY_ALBUMLINK = 45,
+    SETTINGLINK = 46,
+    CONTRACTCHANNEL = 121,
+};
+
+// Noble property numbers, and those of each medal entry.
+enum NobleProperty : std::uint32_t {
+    NOBLE_NOTICE_ENABLED = 0,
+    NOBLE_SUBSCRIBED = 1,
+    NOBLE_NAME = 3,
+    NOBLE_CAR_ID = 4,
+    NOBLE_PLATE_TYPE = 7,
+    NOBLE_PLATE_LEVEL = 8,
+    NOBLE_PLATE_NUMBER = 11,
+    NOBLE_CAR_IMAGE_URL = 12,
+    NOBLE_EXPIRE_DATE = 25,
+    NOBLE_CAR_STATE = 26,
+};
+enum MedalProperty : std::uint32_t {
+    MEDAL_ID = 16,
+    MEDAL_SMALL_IMAGE_URL = 22,
+};
+
+// 32/0
+struct PQuerySingerInfoReq {
+    std::uint32_t uid = 0;
+
+    void marshal(Pack& p) const;
+    std::string pack() const;
+};
+
+// The inflated singer record.
+struct tagResCardLightInfo {
+    std::map<std::uint32_t, std::string> props;
+    std::vector<std::pair<std::string, std::string>> photos; // (photoLink, photoPageLink)
+
+    void unmarshal(Unpack& up);
+};
+
+// 32/1; the layout is complete also when success is false.
+struct tagResCardLightInfoZip {
+    bool success = false;
+    std::uint32_t uid = 0;
+    std::uint32_t rawLen = 0;
+    std::string zipData;
+    tagResCardLightInfo info; // inflated from zipData
+
+    void unmarshal(Unpack& up);
+    void unpack(const std::string& bytes);
+};
+
+// 32/2
+struct PQueryNobleInfoReq {
+    std::uint32_t uid = 0;
+    std::map<std::string, std::string> extend;
+
+    void marshal(Pack& p) const;
+    std::string pack() const;
+};
+
+// The inflated noble record.
+struct tagResNobleInfo {
+    std::uint32_t result = 0;
+    std::uint32_t uid = 0;
+    std::map<std::uint32_t, std::string> props;
+    std::vector<std::map<std::uint32_t, std::string>> medals;
+    std::map<std::string, std::string> extend;
+
+    void unmarshal(Unpack& up);
+};
+
+// 32/3
+struct tagResNobleInfoZip {
+    std::uint32_t rawLen = 0;
+    std::string zipData;
+    tagResNobleInfo info; // inflated from zipData
+
+    void unmarshal(Unpack& up);
+    void unpack(const std::string& bytes);
+};
+
+} // namespace sox

@@ -1,0 +1,112 @@
+#pragma once
+
+// Container marshalling: a 32-bit element count, then the elements. Readers insert each
+// element as it comes, so of two equal keys in a map or set the first one wins.
+
+#include "protocol/packet.h"
+
+#include <list>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace sox {
+
+inline void packElement(Pack& p, std::uint16_t v) { p.push_uint16(v); }
+inline void packElement(Pack& p, std::uint32_t v) { p.push_uint32(v); }
+inline void packElement(Pack& p, const std::string& s) { p.push_varstr(s); }
+inline void packElement(Pack& p, const Marshallable& m) { m.marshal(p); }
+
+inline void unpackElement(Unpack& up, std::uint16_t& v) { v = static_cast<std::uint16_t>(up.pop_uint16()); }
+inline void unpackElement(Unpack& up, std::uint32_t& v) { v = up.pop_uint32(); }
+inline void unpackElement(Unpack& up, std::string& s) { s = up.pop_varstr(); }
+inline void unpackElement(Unpack& up, Marshallable& m) { m.unmarshal(up); }
+
+template <class A, class B>
+void packElement(Pack& p, const std::pair<A, B>& e);
+template <class K, class V>
+void packElement(Pack& p, const std::map<K, V>& m);
+template <class A, class B>
+void unpackElement(Unpack& up, std::pair<A, B>& e);
+template <class K, class V>
+void unpackElement(Unpack& up, std::map<K, V>& m);
+
+template <class Container>
+void marshal_container(Pack& p, const Container& c)
+{
+    p.push_uint32(static_cast<std::uint32_t>(c.size()));
+    for (const auto& e : c)
+        packElement(p, e);
+}
+
+template <class K, class V>
+void unmarshal_container(Unpack& up, std::map<K, V>& m)
+{
+    for (std::uint32_t count = up.pop_uint32(); count > 0; --count) {
+        std::pair<K, V> e;
+        unpackElement(up, e.first);
+        unpackElement(up, e.second);
+        m.insert(m.end(), std::move(e));
+    }
+}
+
+template <class K>
+void unmarshal_container(Unpack& up, std::set<K>& s)
+{
+    for (std::uint32_t count = up.pop_uint32(); count > 0; --count) {
+        K e{};
+        unpackElement(up, e);
+        s.insert(s.end(), std::move(e));
+    }
+}
+
+template <class T>
+void unmarshal_container(Unpack& up, std::vector<T>& v)
+{
+    // No reserve: the count is the peer's claim, the data decides how far we get.
+    for (std::uint32_t count = up.pop_uint32(); count > 0; --count) {
+        T e{};
+        unpackElement(up, e);
+        v.push_back(std::move(e));
+    }
+}
+
+template <class T>
+void unmarshal_container(Unpack& up, std::list<T>& l)
+{
+    for (std::uint32_t count = up.pop_uint32(); count > 0; --count) {
+        T e{};
+        unpackElement(up, e);
+        l.push_back(std::move(e));
+    }
+}
+
+template <class A, class B>
+void packElement(Pack& p, const std::pair<A, B>& e)
+{
+    packElement(p, e.first);
+    packElement(p, e.second);
+}
+
+template <class K, class V>
+void packElement(Pack& p, const std::map<K, V>& m)
+{
+    marshal_container(p, m);
+}
+
+template <class A, class B>
+void unpackElement(Unpack& up, std::pair<A, B>& e)
+{
+    unpackElement(up, e.first);
+    unpackElement(up, e.second);
+}
+
+template <class K, class V>
+void unpackElement(Unpack& up, std::map<K, V>& m)
+{
+    unmarshal_container(up, m);
+}
+
+} // namespace sox

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace sox {
+
+// Largest uncompressed length a compressed answer may claim. The records behind the
+// compressed answers (a singer's properties and photo links, a noble record with its
+// medals, a list of subscription actions) are a few kilobytes; 4 MiB is 64 times the
+// largest ordinary message body (64 KiB) and keeps a hostile claim from making the
+// reader allocate more than that.
+constexpr std::uint32_t kMaxInflatedLength = 4u * 1024u * 1024u;
+
+// Inflates a zlib stream into at most statedLength bytes with the one-shot uncompress.
+// Throws UnpackError(errorText) when statedLength exceeds kMaxInflatedLength, when the
+// stream is damaged or when it inflates to more than statedLength bytes. A stream that
+// inflates to fewer bytes yields just those bytes.
+std::string inflateStated(std::uint32_t statedLength, std::string_view stream, const char* errorText);
+
+} // namespace sox

@@ -1,0 +1,84 @@
+#include "protocol/cardinfo.h"
+
+#include "protocol/containers.h"
+#include "protocol/zip.h"
+
+namespace sox {
+
+const char* const kUnzipCardInfoError = "UNZIP tagResCardLightInfoZip error";
+
+void PQuerySingerInfoReq::marshal(Pack& p) const
+{
+    p.push_uint32(uid);
+}
+
+std::string PQuerySingerInfoReq::pack() const
+{
+    BlockBuffer buffer;
+    Pack p(buffer);
+    marshal(p);
+    return p.str();
+}
+
+void tagResCardLightInfo::unmarshal(Unpack& up)
+{
+    unmarshal_container(up, props);
+    unmarshal_container(up, photos);
+}
+
+void tagResCardLightInfoZip::unmarshal(Unpack& up)
+{
+    success = up.pop_bool();
+    uid = up.pop_uint32();
+    rawLen = up.pop_uint32();
+    zipData = up.pop_varstr32();
+    const std::string raw = inflateStated(rawLen, zipData, kUnzipCardInfoError);
+    Unpack inflated(raw.data(), raw.size());
+    info.unmarshal(inflated);
+}
+
+void tagResCardLightInfoZip::unpack(const std::string& bytes)
+{
+    Unpack up(bytes.data(), bytes.size());
+    unmarshal(up);
+}
+
+void PQueryNobleInfoReq::marshal(Pack& p) const
+{
+    p.push_uint32(uid);
+    marshal_container(p, extend);
+}
+
+std::string PQueryNobleInfoReq::pack() const
+{
+    BlockBuffer buffer;
+    Pack p(buffer);
+    marshal(p);
+    return p.str();
+}
+
+void tagResNobleInfo::unmarshal(Unpack& up)
+{
+    result = up.pop_uint32();
+    uid = up.pop_uint32();
+    unmarshal_container(up, props);
+    unmarshal_container(up, medals);
+    unmarshal_container(up, extend);
+}
+
+void tagResNobleInfoZip::unmarshal(Unpack& up)
+{
+    rawLen = up.pop_uint32();
+    zipData = up.pop_varstr32();
+    const std::string raw = inflateStated(rawLen, zipData, kUnzipCardInfoError);
+    Unpack inflated(raw.data(), raw.size());
+    info.unmarshal(inflated);
+}
+
+void tagResNobleInfoZip::unpack(const std::string& bytes)
+{
+    Unpack up(bytes.data(), bytes.size());
+    unmarshal(up);
+}
+
+} // namespace sox
