@@ -1,0 +1,58 @@
+#pragma once
+
+#include "hostapi/iunk.h"
+
+#include <tuple>
+
+// Reference counting and interface lookup for host objects implementing one or more
+// interfaces. An object starts with no reference; the first comptr takes one, and
+// the last release frees it. queryInterface answers "IUnk_UUID" (the first
+// interface) and each listed interface's iid(); a subclass that answers more
+// overrides findInterface.
+template <class... Interfaces>
+class ComObject : public Interfaces...
+{
+public:
+    ComObject() = default;
+    ComObject(const ComObject&) = delete;
+    ComObject& operator=(const ComObject&) = delete;
+    virtual ~ComObject() = default;
+
+    void addRef() override { ++m_refCount; }
+    void release() override
+    {
+        if (--m_refCount == 0)
+            delete this;
+    }
+    std::int32_t reserved() override { return 0; }
+
+    bool queryInterface(KTIID iid, void** out) override
+    {
+        if (!out)
+            return false;
+        *out = findInterface(iid);
+        if (!*out)
+            return false;
+        addRef();
+        return true;
+    }
+
+    int refCount() const { return m_refCount; }
+
+protected:
+    virtual void* findInterface(KTIID iid)
+    {
+        using First = std::tuple_element_t<0, std::tuple<Interfaces...>>;
+        if (isSameKtId(iid, IUnk_UUID))
+            return static_cast<IUnk*>(static_cast<First*>(this));
+        void* found = nullptr;
+        ((found == nullptr && isSameKtId(iid, Interfaces::iid())
+              ? (found = static_cast<Interfaces*>(this), true)
+              : false),
+         ...);
+        return found;
+    }
+
+private:
+    int m_refCount = 0;
+};

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "ktbase/logsink.h"
+
+#include <QString>
+#include <QVector>
+
+// Collects every line that reaches the base library's log sink while it exists.
+class LogCollector
+{
+public:
+    LogCollector();
+    ~LogCollector();
+    LogCollector(const LogCollector&) = delete;
+    LogCollector& operator=(const LogCollector&) = delete;
+
+    const QVector<KtLog::LogLine>& lines() const { return m_lines; }
+    void clear() { m_lines.clear(); }
+    // Lines with this tag and, unless text is null, this text.
+    int count(const QString& tag, const QString& text = QString()) const;
+    QVector<KtLog::LogLine> withTag(const QString& tag) const;
+
+    // Also prints each line to standard output as it arrives.
+    void setEcho(bool echo) { m_echo = echo; }
+    static QString format(const KtLog::LogLine& line);
+
+private:
+    QVector<KtLog::LogLine> m_lines;
+    int m_observerId = 0;
+    bool m_echo = false;
+};

@@ -1,0 +1,42 @@
+#include "hostkit/logcollector.h"
+
+#include <cstdio>
+
+LogCollector::LogCollector()
+{
+    m_observerId = KtLog::addObserver([this](const KtLog::LogLine& line) {
+        m_lines.append(line);
+        if (m_echo) {
+            std::fputs(qPrintable(format(line) + QLatin1Char('\n')), stdout);
+            std::fflush(stdout);
+        }
+    });
+}
+
+LogCollector::~LogCollector()
+{
+    KtLog::removeObserver(m_observerId);
+}
+
+int LogCollector::count(const QString& tag, const QString& text) const
+{
+    int found = 0;
+    for (const KtLog::LogLine& line : m_lines)
+        if (line.tag == tag && (text.isNull() || line.text == text))
+            ++found;
+    return found;
+}
+
+QVector<KtLog::LogLine> LogCollector::withTag(const QString& tag) const
+{
+    QVector<KtLog::LogLine> found;
+    for (const KtLog::LogLine& line : m_lines)
+        if (line.tag == tag)
+            found.append(line);
+    return found;
+}
+
+QString LogCollector::format(const KtLog::LogLine& line)
+{
+    return QStringLiteral("[%1] %2 %3: %4").arg(line.level).arg(line.module, line.tag, line.text);
+}

@@ -1,0 +1,196 @@
+#include "logstream.h"
+
+#include "ktbase/logsink.h"
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <cwchar>
+
+namespace {
+
+// Read once at load: the path of the library that holds this object.
+char s_libraryPath[512];
+const char* s_libraryFileName = "";
+
+// Linux has no module handles: dladdr finds the loaded file that contains an
+// address of this library, and '/' is the separator the name is cut after.
+void findLibraryFileName()
+{
+    Dl_info info{};
+    if (dladdr(static_cast<const void*>(&s_libraryPath), &info) == 0 || !info.dli_fname)
+        return;
+    std::snprintf(s_libraryPath, sizeof s_libraryPath, "%s", info.dli_fname);
+    const char* slash = std::strrchr(s_libraryPath, '/');
+    s_libraryFileName = slash ? slash + 1 : s_libraryPath;
+}
+
+const bool s_libraryFileNameRead = (findLibraryFileName(), true);
+
+} // namespace
+
+LogStream::LogStream(const char* module, std::uint16_t level, const char* file, std::uint16_t line,
+                     const char* tag)
+    : m_module(module), m_level(level), m_file(file), m_line(line), m_tag(tag),
+      m_enabled(IsLogLevelEnabled(level))
+{
+    m_inline[0] = 0;
+}
+
+LogStream::~LogStream()
+{
+    DoLog2(m_level, m_module, m_file, m_line, m_tag, m_text, libraryFileName());
+    if (m_text != m_inline)
+        delete[] m_text;
+}
+
+const char* LogStream::libraryFileName()
+{
+    return s_libraryFileNameRead ? s_libraryFileName : "";
+}
+
+bool LogStream::reserve(std::uint32_t count)
+{
+    const std::uint64_t needed = std::uint64_t(m_length) + count;
+    if (needed <= m_capacity)
+        return true;
+    std::uint64_t size = std::uint64_t(kInlineSize) * 2;
+    while (size < needed + 1)
+        size *= 2;
+    if (size > UINT32_MAX)
+        return false;
+    auto* grown = new (std::nothrow) char16_t[size];
+    if (!grown)
+        return false;
+    std::memcpy(grown, m_text, (m_length + 1) * sizeof(char16_t));
+    if (m_text != m_inline)
+        delete[] m_text;
+    m_text = grown;
+    m_capacity = static_cast<std::uint32_t>(size - 1);
+    return true;
+}
+
+void LogStream::appendUtf16(const char16_t* text, std::size_t count)
+{
+    if (!m_enabled || count == 0 || count > UINT32_MAX || !reserve(static_cast<std::uint32_t>(count)))
+        return;
+    std::memcpy(m_text + m_length, text, count * sizeof(char16_t));
+    m_length += static_cast<std::uint32_t>(count);
+    m_text[m_length] = 0;
+}
+
+LogStream& LogStream::append(const char* text, std::size_t bytes)
+{
+    if (!m_enabled || !text || bytes == 0)
+        return *this;
+    // The host's ANSI code page becomes the locale's encoding (UTF-8 here).
+    const QString converted = QString::fromLocal8Bit(text, static_cast<qsizetype>(bytes));
+    appendUtf16(reinterpret_cast<const char16_t*>(converted.utf16()), static_cast<std::size_t>(converted.size()));
+    return *this;
+}
+
+LogStream& LogStream::operator<<(const char* text)
+{
+    return text ? append(text, std::strlen(text)) : *this;
+}
+
+LogStream& LogStream::operator<<(const std::string& text)
+{
+    return append(text.data(), text.size());
+}
+
+LogStream& LogStream::operator<<(const QByteArray& text)
+{
+    return append(text.constData(), static_cast<std::size_t>(text.size()));
+}
+
+LogStream& LogStream::operator<<(const QString& text)
+{
+    appendUtf16(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size()));
+    return *this;
+}
+
+LogStream& LogStream::operator<<(const char16_t* text)
+{
+    if (text)
+        appendUtf16(text, std::char_traits<char16_t>::length(text));
+    return *this;
+}
+
+// wchar_t is UTF-32 on Linux; the line stays UTF-16.
+LogStream& LogStream::operator<<(const wchar_t* text)
+{
+    if (text && m_enabled)
+        *this << QString::fromWCharArray(text, static_cast<qsizetype>(std::wcslen(text)));
+    return *this;
+}
+
+LogStream& LogStream::operator<<(const std::wstring& text)
+{
+    if (m_enabled)
+        *this << QString::fromStdWString(text);
+    return *this;
+}
+
+LogStream& LogStream::appendNumber(const char* format, ...)
+{
+    if (!m_enabled)
+        return *this;
+    char digits[32];
+    va_list args;
+    va_start(args, format);
+    const int written = std::vsnprintf(digits, sizeof digits, format, args);
+    va_end(args);
+    if (written <= 0)
+        return *this;
+    const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(written), sizeof digits - 1);
+    char16_t wide[32];
+    for (std::size_t i = 0; i < count; ++i)
+        wide[i] = static_cast<unsigned char>(digits[i]);
+    appendUtf16(wide, count);
+    return *this;
+}
+
+LogStream& LogStream::operator<<(std::uint32_t value)
+{
+    return appendNumber("%u", value);
+}
+
+LogStream& LogStream::operator<<(std::int32_t value)
+{
+    return appendNumber("%d", value);
+}
+
+// The host's "%I64u" is the standard 64-bit unsigned conversion here.
+LogStream& LogStream::operator<<(unsigned long value)
+{
+    return appendNumber("%lu", value);
+}
+
+LogStream& LogStream::operator<<(unsigned long long value)
+{
+    return appendNumber("%llu", value);
+}
+
+LogStream& LogStream::operator<<(long value)
+{
+    return appendNumber("%ld", value);
+}
+
+LogStream& LogStream::operator<<(long long value)
+{
+    return appendNumber("%lld", value);
+}
+
+LogStream& LogStream::operator<<(bool value)
+{
+    return appendBool(value ? 1 : 0);
+}
+
+LogStream& LogStream::appendBool(int value)
+{
+    return *this << (value == 1 ? "true" : "false");
+}
