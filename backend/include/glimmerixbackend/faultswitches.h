@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+#include <optional>
+
+namespace glimmerix::backend {
+
+// The request kinds a fault can be set for.
+enum class RequestKind { Singer, Noble, Activity, Subscribe, Level, Picture };
+constexpr int kRequestKindCount = 6;
+
+enum class FaultAction {
+    None,
+    Drop,      // no answer at all (HTTP: the connection is closed)
+    Error,     // a well-formed error answer
+    Malformed, // bytes that do not decode (wire: a zlib stream that does not inflate)
+    Truncated, // the answer cut in half (wire: inside an intact frame)
+};
+
+struct FaultSetting
+{
+    int delayMs = 0; // the answer, faulty or not, leaves this much later
+    FaultAction action = FaultAction::None;
+    quint32 errorCode = 1; // the result code of an Error answer (HTTP status for pictures)
+
+    bool isActive() const { return delayMs > 0 || action != FaultAction::None; }
+};
+
+// Per request kind, what goes wrong. Set from the command line
+// ("--fault singer=delay:500") or by the scenario runner through set().
+class FaultSwitches
+{
+public:
+    FaultSetting setting(RequestKind kind) const { return m_settings[index(kind)]; }
+    void set(RequestKind kind, const FaultSetting& setting) { m_settings[index(kind)] = setting; }
+    void clearAll() { m_settings = {}; }
+
+    // "kind=mode[:arg]" with kind one of singer, noble, activity, subscribe,
+    // level, picture or all, and mode one of none, delay:MS, drop, error[:CODE],
+    // malformed, truncated. A delay combines with the other modes; "none"
+    // clears both. False with a message for anything else.
+    bool apply(const QString& spec, QString* error);
+
+    static std::optional<RequestKind> kindFromName(const QString& name);
+    static QString kindName(RequestKind kind);
+
+private:
+    static int index(RequestKind kind) { return static_cast<int>(kind); }
+    void applyTo(int kindIndex, FaultAction action, bool setsAction, std::optional<int> delay, quint32 code);
+
+    std::array<FaultSetting, kRequestKindCount> m_settings{};
+};
+
+} // namespace glimmerix::backend

@@ -1,0 +1,116 @@
+#include "glimmerixbackend/backendsimulator.h"
+
+#include "http/httpfrontend.h"
+#include "simulatorcontext.h"
+#include "wire/wireserver.h"
+
+namespace glimmerix::backend {
+
+BackendSimulator::BackendSimulator(QObject* parent)
+    : QObject(parent)
+    , m_context(std::make_unique<SimulatorContext>())
+{
+}
+
+BackendSimulator::~BackendSimulator()
+{
+    stop();
+}
+
+void BackendSimulator::setData(const BackendData& data)
+{
+    m_context->data = data;
+    m_context->lastSubscriber.reset();
+}
+
+BackendData& BackendSimulator::data()
+{
+    return m_context->data;
+}
+
+FaultSwitches& BackendSimulator::faults()
+{
+    return m_context->faults;
+}
+
+void BackendSimulator::setZipPolicy(ZipPolicy policy)
+{
+    m_context->zipPolicy = policy;
+}
+
+ZipPolicy BackendSimulator::zipPolicy() const
+{
+    return m_context->zipPolicy;
+}
+
+std::optional<ZipPolicy> BackendSimulator::zipPolicyFromName(const QString& name)
+{
+    if (name == QLatin1String("never"))
+        return ZipPolicy::Never;
+    if (name == QLatin1String("always"))
+        return ZipPolicy::Always;
+    if (name == QLatin1String("alternate"))
+        return ZipPolicy::Alternate;
+    return std::nullopt;
+}
+
+bool BackendSimulator::start(const Endpoint& wire, const Endpoint& http, QString* error)
+{
+    stop();
+    auto httpFrontend = std::make_unique<HttpFrontend>(*m_context);
+    if (!httpFrontend->listenOn(http.address, http.port, error))
+        return false;
+    auto wireServer = std::make_unique<WireServer>(*m_context);
+    if (!wireServer->listen(wire.address, wire.port, error))
+        return false;
+
+    m_http = std::move(httpFrontend);
+    m_wire = std::move(wireServer);
+    m_context->httpBaseUrl = QStringLiteral("http://") + httpEndpoint().toString();
+    return true;
+}
+
+void BackendSimulator::stop()
+{
+    if (m_wire)
+        m_wire->close();
+    m_wire.reset();
+    m_http.reset();
+}
+
+bool BackendSimulator::isListening() const
+{
+    return m_wire && m_http;
+}
+
+Endpoint BackendSimulator::wireEndpoint() const
+{
+    Endpoint endpoint;
+    if (m_wire) {
+        endpoint.address = m_wire->address();
+        endpoint.port = m_wire->port();
+    }
+    return endpoint;
+}
+
+Endpoint BackendSimulator::httpEndpoint() const
+{
+    Endpoint endpoint;
+    if (m_http) {
+        endpoint.address = m_http->address();
+        endpoint.port = m_http->port();
+    }
+    return endpoint;
+}
+
+QString BackendSimulator::httpBaseUrl() const
+{
+    return m_context->httpBaseUrl;
+}
+
+QString BackendSimulator::readyLine() const
+{
+    return QStringLiteral("ready wire=%1 http=%2").arg(wireEndpoint().toString(), httpEndpoint().toString());
+}
+
+} // namespace glimmerix::backend

@@ -1,0 +1,348 @@
+#include "datafileparser.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QSet>
+
+#include <cmath>
+#include <limits>
+
+namespace glimmerix::backend {
+
+namespace {
+
+const QString kDateFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+
+QString child(const QString& path, const QString& key)
+{
+    return path.isEmpty() ? key : path + QLatin1Char('.') + key;
+}
+
+QString element(const QString& path, int index)
+{
+    return QStringLiteral("%1[%2]").arg(path).arg(index);
+}
+
+// Line and column of a byte offset, for parse errors a person can find.
+QString position(const QByteArray& json, int offset)
+{
+    int line = 1;
+    int column = 1;
+    for (int i = 0; i < offset && i < json.size(); ++i) {
+        if (json.at(i) == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    return QStringLiteral("line %1, column %2").arg(line).arg(column);
+}
+
+} // namespace
+
+DataFileParser::DataFileParser(const QDateTime& now, QString* error)
+    : m_now(now)
+    , m_error(error)
+{
+}
+
+std::optional<BackendData> DataFileParser::parse(const QByteArray& json)
+{
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
+    if (parseError.error != QJsonParseError::NoError) {
+        fail(QString(), QStringLiteral("not valid JSON (%1 at %2)")
+                            .arg(parseError.errorString(), position(json, parseError.offset)));
+        return std::nullopt;
+    }
+    QJsonObject root;
+    if (!object(document.isObject() ? QJsonValue(document.object()) : QJsonValue(),
+                QString(), {"logged_in_uid", "allowed_jump_hosts", "subscriptions", "users"}, &root))
+        return std::nullopt;
+
+    BackendData data;
+    quint64 loggedIn = 0;
+    if (!unsignedNumber(root, QStringLiteral("logged_in_uid"), QString(), std::numeric_limits<quint64>::max(),
+                        &loggedIn))
+        return std::nullopt;
+    data.m_loggedInUid = loggedIn;
+
+    const QJsonValue hosts = root.value(QStringLiteral("allowed_jump_hosts"));
+    if (!hosts.isUndefined()) {
+        if (!hosts.isArray())
+            return failed(QStringLiteral("allowed_jump_hosts"), QStringLiteral("expected an array of host names"));
+        QStringList names;
+        const QJsonArray array = hosts.toArray();
+        for (int i = 0; i < array.size(); ++i) {
+            if (!array.at(i).isString() || array.at(i).toString().isEmpty())
+                return failed(element(QStringLiteral("allowed_jump_hosts"), i), QStringLiteral("expected a host name"));
+            names.append(array.at(i).toString());
+        }
+        data.setAllowedJumpHosts(names);
+    }
+
+    const QJsonValue users = root.value(QStringLiteral("users"));
+    if (!users.isArray())
+        return failed(QStringLiteral("users"), QStringLiteral("expected an array of users"));
+    QSet<quint64> uids;
+    QSet<quint32> wireIds;
+    const QJsonArray userArray = users.toArray();
+    for (int i = 0; i < userArray.size(); ++i) {
+        const QString path = element(QStringLiteral("users"), i);
+        UserRecord user;
+        if (!parseUser(userArray.at(i), path, &user))
+            return std::nullopt;
+        if (uids.contains(user.uid))
+            return failed(path, QStringLiteral("user %1 appears twice").arg(user.uid));
+        if (wireIds.contains(user.wireId()))
+            return failed(path, QStringLiteral("user %1 has the same low 32 bits (%2) as another user; the "
+                                               "wire could not tell them apart")
+                                    .arg(user.uid)
+                                    .arg(user.wireId()));
+        uids.insert(user.uid);
+        wireIds.insert(user.wireId());
+        data.m_users.append(user);
+    }
+
+    if (!parseSubscriptions(root.value(QStringLiteral("subscriptions")), QStringLiteral("subscriptions"), &data))
+        return std::nullopt;
+    return data;
+}
+
+bool DataFileParser::parseUser(const QJsonValue& value, const QString& path, UserRecord* user)
+{
+    QJsonObject o;
+    if (!object(value, path, {"uid", "nick", "live_notice", "activity_status", "singer", "noble"}, &o))
+        return false;
+    if (!unsignedNumber(o, QStringLiteral("uid"), path, std::numeric_limits<quint64>::max(), &user->uid, true))
+        return false;
+    if (user->uid == 0)
+        return fail(child(path, QStringLiteral("uid")), QStringLiteral("0 is no user id"));
+    if (!text(o, QStringLiteral("nick"), path, &user->nick) || !flag(o, QStringLiteral("live_notice"), path, &user->liveNotice)
+        || !u32(o, QStringLiteral("activity_status"), path, &user->activityStatus))
+        return false;
+    if (o.contains(QStringLiteral("singer"))) {
+        SingerRecord singer;
+        if (!parseSinger(o.value(QStringLiteral("singer")), child(path, QStringLiteral("singer")), &singer))
+            return false;
+        user->singer = singer;
+    }
+    if (o.contains(QStringLiteral("noble"))) {
+        NobleRecord noble;
+        if (!parseNoble(o.value(QStringLiteral("noble")), child(path, QStringLiteral("noble")), &noble))
+            return false;
+        user->noble = noble;
+    }
+    return true;
+}
+
+bool DataFileParser::parseSinger(const QJsonValue& value, const QString& path, SingerRecord* singer)
+{
+    QJsonObject o;
+    if (!object(value, path,
+                {"min_level", "max_level", "level_name", "song_name", "song_link", "zone_link", "album_link",
+                 "setting_link", "contract_channel", "max_pic_count", "photos"},
+                &o))
+        return false;
+    if (!u32(o, QStringLiteral("min_level"), path, &singer->minLevel) || !u32(o, QStringLiteral("max_level"), path, &singer->maxLevel)
+        || !text(o, QStringLiteral("level_name"), path, &singer->levelName) || !text(o, QStringLiteral("song_name"), path, &singer->songName)
+        || !text(o, QStringLiteral("song_link"), path, &singer->songLink) || !text(o, QStringLiteral("zone_link"), path, &singer->zoneLink)
+        || !text(o, QStringLiteral("album_link"), path, &singer->albumLink)
+        || !text(o, QStringLiteral("setting_link"), path, &singer->settingLink)
+        || !text(o, QStringLiteral("contract_channel"), path, &singer->contractChannel)
+        || !u32(o, QStringLiteral("max_pic_count"), path, &singer->maxPicCount))
+        return false;
+
+    const QJsonValue photos = o.value(QStringLiteral("photos"));
+    if (photos.isUndefined())
+        return true;
+    const QString photosPath = child(path, QStringLiteral("photos"));
+    if (!photos.isArray())
+        return fail(photosPath, QStringLiteral("expected an array of photos"));
+    const QJsonArray array = photos.toArray();
+    for (int i = 0; i < array.size(); ++i) {
+        QJsonObject p;
+        PhotoRecord photo;
+        const QString photoPath = element(photosPath, i);
+        if (!object(array.at(i), photoPath, {"picture", "page"}, &p) || !text(p, QStringLiteral("picture"), photoPath, &photo.picture)
+            || !text(p, QStringLiteral("page"), photoPath, &photo.page))
+            return false;
+        singer->photos.append(photo);
+    }
+    return true;
+}
+
+bool DataFileParser::parseNoble(const QJsonValue& value, const QString& path, NobleRecord* noble)
+{
+    QJsonObject o;
+    if (!object(value, path, {"level", "title", "expire_date", "expires_in_days", "car", "medals"}, &o))
+        return false;
+    if (!u32(o, QStringLiteral("level"), path, &noble->level) || !text(o, QStringLiteral("title"), path, &noble->title))
+        return false;
+
+    const bool hasDate = o.contains(QStringLiteral("expire_date"));
+    const bool hasDays = o.contains(QStringLiteral("expires_in_days"));
+    if (hasDate && hasDays)
+        return fail(path, QStringLiteral("give either expire_date or expires_in_days, not both"));
+    if (hasDate) {
+        if (!text(o, QStringLiteral("expire_date"), path, &noble->expireDate))
+            return false;
+        if (!QDateTime::fromString(noble->expireDate, kDateFormat).isValid())
+            return fail(child(path, QStringLiteral("expire_date")),
+                        QStringLiteral("expected \"yyyy-MM-dd HH:mm:ss\", got \"%1\"").arg(noble->expireDate));
+    }
+    if (hasDays) {
+        const QJsonValue days = o.value(QStringLiteral("expires_in_days"));
+        const double d = days.toDouble();
+        if (!days.isDouble() || d != std::floor(d) || std::fabs(d) > 36500)
+            return fail(child(path, QStringLiteral("expires_in_days")),
+                        QStringLiteral("expected a whole number of days (negative: already expired)"));
+        noble->expireDate = m_now.addDays(static_cast<qint64>(d)).toString(kDateFormat);
+    }
+
+    if (o.contains(QStringLiteral("car"))) {
+        CarRecord car;
+        if (!parseCar(o.value(QStringLiteral("car")), child(path, QStringLiteral("car")), &car))
+            return false;
+        noble->car = car;
+    }
+
+    const QJsonValue medals = o.value(QStringLiteral("medals"));
+    if (medals.isUndefined())
+        return true;
+    const QString medalsPath = child(path, QStringLiteral("medals"));
+    if (!medals.isArray())
+        return fail(medalsPath, QStringLiteral("expected an array of medals"));
+    const QJsonArray array = medals.toArray();
+    for (int i = 0; i < array.size(); ++i) {
+        QJsonObject m;
+        MedalRecord medal;
+        const QString medalPath = element(medalsPath, i);
+        if (!object(array.at(i), medalPath, {"id", "picture"}, &m) || !u32(m, QStringLiteral("id"), medalPath, &medal.id)
+            || !text(m, QStringLiteral("picture"), medalPath, &medal.picture))
+            return false;
+        noble->medals.append(medal);
+    }
+    return true;
+}
+
+bool DataFileParser::parseCar(const QJsonValue& value, const QString& path, CarRecord* car)
+{
+    QJsonObject o;
+    return object(value, path, {"id", "picture", "plate_type", "plate_level", "plate_text", "state"}, &o)
+        && u32(o, QStringLiteral("id"), path, &car->id) && text(o, QStringLiteral("picture"), path, &car->picture)
+        && u32(o, QStringLiteral("plate_type"), path, &car->plateType) && u32(o, QStringLiteral("plate_level"), path, &car->plateLevel)
+        && text(o, QStringLiteral("plate_text"), path, &car->plateText) && u32(o, QStringLiteral("state"), path, &car->state);
+}
+
+bool DataFileParser::parseSubscriptions(const QJsonValue& value, const QString& path, BackendData* data)
+{
+    if (value.isUndefined())
+        return true;
+    if (!value.isArray())
+        return fail(path, QStringLiteral("expected an array of {\"subscriber\", \"anchor\"}"));
+    const QJsonArray array = value.toArray();
+    for (int i = 0; i < array.size(); ++i) {
+        QJsonObject o;
+        quint32 subscriber = 0;
+        quint32 anchor = 0;
+        const QString itemPath = element(path, i);
+        if (!object(array.at(i), itemPath, {"subscriber", "anchor"}, &o))
+            return false;
+        if (!o.contains(QStringLiteral("subscriber")) || !o.contains(QStringLiteral("anchor")))
+            return fail(itemPath, QStringLiteral("needs both subscriber and anchor"));
+        quint64 subscriberUid = 0;
+        quint64 anchorUid = 0;
+        if (!unsignedNumber(o, QStringLiteral("subscriber"), itemPath, std::numeric_limits<quint64>::max(), &subscriberUid)
+            || !unsignedNumber(o, QStringLiteral("anchor"), itemPath, std::numeric_limits<quint64>::max(), &anchorUid))
+            return false;
+        subscriber = static_cast<quint32>(subscriberUid);
+        anchor = static_cast<quint32>(anchorUid);
+        data->setSubscribed(subscriber, anchor, true);
+    }
+    return true;
+}
+
+bool DataFileParser::object(const QJsonValue& value, const QString& path, const QStringList& keys, QJsonObject* out)
+{
+    if (!value.isObject())
+        return fail(path, QStringLiteral("expected an object"));
+    *out = value.toObject();
+    for (auto it = out->constBegin(); it != out->constEnd(); ++it) {
+        if (!keys.contains(it.key()))
+            return fail(path, QStringLiteral("unknown key \"%1\" (known: %2)").arg(it.key(), keys.join(QStringLiteral(", "))));
+    }
+    return true;
+}
+
+bool DataFileParser::unsignedNumber(const QJsonObject& object, const QString& key, const QString& path, quint64 max,
+                                    quint64* out, bool required)
+{
+    const QJsonValue value = object.value(key);
+    const QString where = child(path, key);
+    if (value.isUndefined())
+        return required ? fail(where, QStringLiteral("missing")) : true;
+    if (value.isString()) {
+        // Ids above 2^53 do not survive a JSON number; they may be written as text.
+        bool ok = false;
+        const QString digits = value.toString();
+        const quint64 number = digits.toULongLong(&ok);
+        if (!ok || digits.isEmpty() || !digits.at(0).isDigit() || number > max)
+            return fail(where, QStringLiteral("expected an unsigned whole number, got \"%1\"").arg(digits));
+        *out = number;
+        return true;
+    }
+    const double d = value.toDouble(-1);
+    if (!value.isDouble() || d < 0 || d != std::floor(d) || d > 9007199254740992.0 || static_cast<quint64>(d) > max)
+        return fail(where, QStringLiteral("expected an unsigned whole number up to %1").arg(max));
+    *out = static_cast<quint64>(d);
+    return true;
+}
+
+bool DataFileParser::u32(const QJsonObject& object, const QString& key, const QString& path, quint32* out)
+{
+    quint64 value = *out;
+    if (!unsignedNumber(object, key, path, std::numeric_limits<quint32>::max(), &value))
+        return false;
+    *out = static_cast<quint32>(value);
+    return true;
+}
+
+bool DataFileParser::text(const QJsonObject& object, const QString& key, const QString& path, QString* out)
+{
+    const QJsonValue value = object.value(key);
+    if (value.isUndefined())
+        return true;
+    if (!value.isString())
+        return fail(child(path, key), QStringLiteral("expected a string"));
+    *out = value.toString();
+    return true;
+}
+
+bool DataFileParser::flag(const QJsonObject& object, const QString& key, const QString& path, bool* out)
+{
+    const QJsonValue value = object.value(key);
+    if (value.isUndefined())
+        return true;
+    if (!value.isBool())
+        return fail(child(path, key), QStringLiteral("expected true or false"));
+    *out = value.toBool();
+    return true;
+}
+
+std::nullopt_t DataFileParser::failed(const QString& path, const QString& message)
+{
+    fail(path, message);
+    return std::nullopt;
+}
+
+bool DataFileParser::fail(const QString& path, const QString& message)
+{
+    if (m_error)
+        *m_error = path.isEmpty() ? message : path + QStringLiteral(": ") + message;
+    return false;
+}
+
+} // namespace glimmerix::backend
