@@ -1,0 +1,44 @@
+// 300/123: PAppActionEx (with inflation of its data) and the PActivityBatchQuerySingerInfoResp inside.
+
+#include "fuzzsupport.h"
+#include "protocol/catalogue.h"
+
+namespace {
+
+std::string zippedAction(const std::string& resp, std::uint8_t hint)
+{
+    const std::string framed = fuzzsupport::zippedFrame(resp, hint);
+    if (framed.size() >= 0x10000)
+        return std::string();
+    std::string out;
+    fuzzsupport::appendU32(out, 0);
+    fuzzsupport::appendU32(out, 2013);
+    fuzzsupport::appendU32(out, 15);
+    out.push_back(static_cast<char>(framed.size()));
+    out.push_back(static_cast<char>(framed.size() >> 8));
+    out += framed;
+    fuzzsupport::appendU32(out, 0); // props
+    fuzzsupport::appendU32(out, 1); // extProps: "zipped" -> ""
+    out += std::string("\x06\x00zipped\x00\x00", 10);
+    return out;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    fuzzsupport::Input in;
+    if (!fuzzsupport::split(data, size, in))
+        return 0;
+    const std::string body = in.wrap ? zippedAction(in.rest, in.hint) : in.rest;
+    try {
+        sox::PAppActionEx action;
+        action.unpack(body);
+        if (action.appId == sox::kActivityAppId && action.actionType == sox::kActivityResAction) {
+            sox::PActivityBatchQuerySingerInfoResp resp;
+            resp.unpack(action.data);
+        }
+    } catch (const sox::UnpackError&) {
+    }
+    return 0;
+}

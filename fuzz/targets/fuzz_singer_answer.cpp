@@ -1,0 +1,20 @@
+// 32/1: tagResCardLightInfoZip with its inflated tagResCardLightInfo.
+
+#include "fuzzsupport.h"
+#include "protocol/catalogue.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    fuzzsupport::Input in;
+    if (!fuzzsupport::split(data, size, in))
+        return 0;
+    std::string body = in.rest;
+    if (in.wrap)
+        body = std::string("\x01\x4d\x00\x00\x00", 5) + fuzzsupport::zippedFrame(in.rest, in.hint);
+    try {
+        sox::tagResCardLightInfoZip answer;
+        answer.unpack(body);
+    } catch (const sox::UnpackError&) {
+    }
+    return 0;
+}
