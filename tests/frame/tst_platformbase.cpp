@@ -1,0 +1,110 @@
+// ktbase's log sink and name registry, ktutility's openUrl.
+
+#include "ktbase/logsink.h"
+#include "ktbase/nameregistry.h"
+#include "ktutility/system.h"
+
+#include <QtTest>
+
+class TestPlatformBase : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void openUrlAcceptsOnlyWebAddresses_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("accepted");
+
+        QTest::newRow("http") << QStringLiteral("http://example.com/a?b=1") << true;
+        QTest::newRow("https") << QStringLiteral("https://example.com/") << true;
+        QTest::newRow("upper-case scheme") << QStringLiteral("HTTPS://Example.com") << true;
+        QTest::newRow("javascript") << QStringLiteral("javascript:alert(1)") << false;
+        QTest::newRow("file") << QStringLiteral("file:///etc/passwd") << false;
+        QTest::newRow("ftp") << QStringLiteral("ftp://example.com/x") << false;
+        QTest::newRow("custom handler") << QStringLiteral("steam://run/1") << false;
+        QTest::newRow("no scheme") << QStringLiteral("www.example.com") << false;
+        QTest::newRow("no host") << QStringLiteral("http:///path") << false;
+        QTest::newRow("empty") << QString() << false;
+    }
+
+    void openUrlAcceptsOnlyWebAddresses()
+    {
+        QFETCH(QString, url);
+        QFETCH(bool, accepted);
+
+        QStringList seen;
+        bool seenAccepted = !accepted;
+        const int id = KtUtility::system::addOpenUrlObserver([&](const QString& address, bool ok) {
+            seen << address;
+            seenAccepted = ok;
+            return true; // never start a browser here
+        });
+        const bool answer = KtUtility::system::openUrl(url.toStdWString());
+        KtUtility::system::removeOpenUrlObserver(id);
+
+        QCOMPARE(answer, accepted);
+        QCOMPARE(seen, QStringList{url});
+        QCOMPARE(seenAccepted, accepted);
+    }
+
+    void nameIdsAreStable()
+    {
+        const std::uint16_t nick = insert_name_id(L"strNickname");
+        const std::uint16_t extent = insert_name_id(L"strPluginExtent");
+        QVERIFY(nick != 0 && extent != 0);
+        QVERIFY(nick != extent);
+        QCOMPARE(insert_name_id(L"strNickname"), nick);
+        QVERIFY(insert_name_id(L"strnickname") != nick);
+        QCOMPARE(name_of_id(extent), std::wstring(L"strPluginExtent"));
+        QCOMPARE(name_of_id(0), std::wstring());
+        QCOMPARE(name_of_id(65535), std::wstring());
+    }
+
+    void logSinkWritesFileAndObservers()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        KtLog::setLogFolder(folder.filePath(QStringLiteral("nested")));
+
+        QVector<KtLog::LogLine> seen;
+        const int id = KtLog::addObserver([&](const KtLog::LogLine& line) { seen << line; });
+        DoLog2(2, "mod", "file.cpp", 12, "A::b", u"h\u00e9llo", "libx.so");
+        DoLog2(1, nullptr, nullptr, 0, nullptr, nullptr, nullptr);
+        KtLog::removeObserver(id);
+        DoLog2(1, "mod", "file.cpp", 13, "A::b", u"after", "libx.so");
+        KtLog::setLogFolder(QString());
+
+        QCOMPARE(seen.size(), 2);
+        QCOMPARE(seen[0].level, std::uint16_t(2));
+        QCOMPARE(seen[0].module, QStringLiteral("mod"));
+        QCOMPARE(seen[0].file, QStringLiteral("file.cpp"));
+        QCOMPARE(seen[0].line, std::uint16_t(12));
+        QCOMPARE(seen[0].tag, QStringLiteral("A::b"));
+        QCOMPARE(seen[0].text, QString::fromUtf8("héllo"));
+        QCOMPARE(seen[0].libraryFileName, QStringLiteral("libx.so"));
+        QVERIFY(seen[1].text.isEmpty());
+
+        QFile file(folder.filePath(QStringLiteral("nested/ktlog.txt")));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString written = QString::fromUtf8(file.readAll());
+        QVERIFY(written.contains(QString::fromUtf8("A::b file.cpp:12 héllo")));
+        QVERIFY(written.contains(QStringLiteral("after")));
+    }
+
+    void logLevelsAreSettable()
+    {
+        QVERIFY(IsLogLevelEnabled(1) && IsLogLevelEnabled(2));
+        KtLog::setLevelEnabled(1, false);
+        QVERIFY(!IsLogLevelEnabled(1));
+        QVERIFY(IsLogLevelEnabled(2));
+        KtLog::setLevelEnabled(1, true);
+        QVERIFY(IsLogLevelEnabled(1));
+        KtLog::setLevelEnabled(2, false);
+        KtLog::enableAllLevels();
+        QVERIFY(IsLogLevelEnabled(2));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPlatformBase)
+#include "tst_platformbase.moc"
