@@ -46,10 +46,11 @@ protected:
         if (isSameKtId(iid, IUnk_UUID))
             return static_cast<IUnk*>(static_cast<First*>(this));
         void* found = nullptr;
-        ((found == nullptr && isSameKtId(iid, Interfaces::iid())
-              ? (found = static_cast<Interfaces*>(this), true)
-              : false),
-         ...);
+        const auto match = [&](auto* part, KTIID partIid) {
+            if (!found && isSameKtId(iid, partIid))
+                found = part;
+        };
+        (match(static_cast<Interfaces*>(this), Interfaces::iid()), ...);
         return found;
     }
 
