@@ -3,6 +3,8 @@
 #include "protocol/containers.h"
 #include "protocol/zip.h"
 
+#include "littleendian.h"
+
 namespace sox {
 
 const char* const kUnzipCardInfoError = "UNZIP tagResCardLightInfoZip error";
@@ -14,10 +16,9 @@ void PQuerySingerInfoReq::marshal(Pack& p) const
 
 std::string PQuerySingerInfoReq::pack() const
 {
-    BlockBuffer buffer;
-    Pack p(buffer);
-    marshal(p);
-    return p.str();
+    std::string out;
+    detail::appendLE(out, uid, 4);
+    return out;
 }
 
 void tagResCardLightInfo::unmarshal(Unpack& up)
@@ -51,6 +52,12 @@ void PQueryNobleInfoReq::marshal(Pack& p) const
 
 std::string PQueryNobleInfoReq::pack() const
 {
+    if (extend.empty()) {
+        std::string out;
+        detail::appendLE(out, uid, 4);
+        detail::appendLE(out, 0, 4);
+        return out;
+    }
     BlockBuffer buffer;
     Pack p(buffer);
     marshal(p);

@@ -1,16 +1,14 @@
 #include "protocol/envelope.h"
 
+#include "littleendian.h"
+
 namespace sox {
+
+using detail::appendLE;
 
 namespace {
 
 const char* const kSzMsgTooBig = "push_varstr: szMsg too big";
-
-void appendLE(std::string& out, std::uint32_t v, int bytes)
-{
-    for (int i = 0; i < bytes; ++i)
-        out.push_back(static_cast<char>(v >> (8 * i)));
-}
 
 } // namespace
 

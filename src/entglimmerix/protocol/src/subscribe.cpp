@@ -1,5 +1,7 @@
 #include "protocol/subscribe.h"
 
+#include "littleendian.h"
+
 namespace sox {
 
 void SubscribeAnchorReq::marshal(Pack& p) const
@@ -9,10 +11,12 @@ void SubscribeAnchorReq::marshal(Pack& p) const
 
 std::string SubscribeAnchorReq::pack() const
 {
-    BlockBuffer buffer;
-    Pack p(buffer);
-    marshal(p);
-    return p.str();
+    std::string out;
+    out.reserve(12);
+    detail::appendLE(out, curid, 4);
+    detail::appendLE(out, channelId, 4);
+    detail::appendLE(out, id, 4);
+    return out;
 }
 
 void SubscribeAnchorRes::unmarshal(Unpack& up)

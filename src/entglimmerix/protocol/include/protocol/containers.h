@@ -62,11 +62,19 @@ void unmarshal_container(Unpack& up, std::set<K>& s)
     }
 }
 
+// Every vector element of the catalogue takes at least 4 bytes on the wire, so this many
+// elements are all the remaining bytes could hold, whatever count the peer claims.
+constexpr std::size_t kMinVectorElementBytes = 4;
+constexpr std::size_t kMaxVectorReserve = 1024;
+
 template <class T>
 void unmarshal_container(Unpack& up, std::vector<T>& v)
 {
-    // No reserve: the count is the peer's claim, the data decides how far we get.
-    for (std::uint32_t count = up.pop_uint32(); count > 0; --count) {
+    std::uint32_t count = up.pop_uint32();
+    std::size_t bounded = up.size() / kMinVectorElementBytes;
+    bounded = bounded < kMaxVectorReserve ? bounded : kMaxVectorReserve;
+    v.reserve(v.size() + (count < bounded ? count : bounded));
+    for (; count > 0; --count) {
         T e{};
         unpackElement(up, e);
         v.push_back(std::move(e));

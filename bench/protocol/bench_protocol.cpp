@@ -1,0 +1,234 @@
+// Decode and pack costs of the wire layer. Each pair prints the ratio it is judged by.
+
+#include <benchmark/benchmark.h>
+
+#include <zlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+
+#include "protocol/answer/answers.h"
+#include "allocationcounter.h"
+#include "protocol/catalogue.h"
+
+namespace {
+
+// A user's property blob as the host keeps it: 10 entries, the two levels among them.
+std::string propertyBlob()
+{
+    sox::PluginExtentProps props;
+    props.props = {{1, "nick-data-0001"}, {2, "x"}, {5, "0"}, {9, "some longer property value here"},
+                   {11, "11"}, {20, "12"}, {31, "abc"}, {40, std::string(40, 'q')}, {53, "3"}, {60, ""}};
+    return sox::packToString(props);
+}
+
+const std::string& blob()
+{
+    static const std::string b = propertyBlob();
+    return b;
+}
+
+int fullUnpackLevel(const std::string& b, std::uint16_t key, bool& found)
+{
+    sox::PluginExtentProps props;
+    found = false;
+    try {
+        sox::Unpack up(b.data(), b.size());
+        props.unmarshal(up);
+    } catch (const sox::UnpackError&) {
+        return 0;
+    }
+    const auto it = props.props.find(key);
+    if (it == props.props.end())
+        return 0;
+    found = true;
+    return std::atoi(it->second.c_str());
+}
+
+void BM_LightRead(benchmark::State& state)
+{
+    const std::string& b = blob();
+    std::uint16_t key = 20;
+    const std::uint64_t before = allocationCount();
+    for (auto _ : state) {
+        int level = 0;
+        benchmark::DoNotOptimize(sox::readPluginExtentLevel(b.data(), b.size(), key, level));
+        benchmark::DoNotOptimize(level);
+        key = key == 20 ? 53 : 20;
+    }
+    state.counters["allocs_per_read"] =
+        benchmark::Counter(double(allocationCount() - before) / double(state.iterations()));
+}
+BENCHMARK(BM_LightRead);
+
+void BM_FullUnpackRead(benchmark::State& state)
+{
+    const std::string& b = blob();
+    std::uint16_t key = 20;
+    const std::uint64_t before = allocationCount();
+    for (auto _ : state) {
+        bool found = false;
+        benchmark::DoNotOptimize(fullUnpackLevel(b, key, found));
+        benchmark::DoNotOptimize(found);
+        key = key == 20 ? 53 : 20;
+    }
+    state.counters["allocs_per_read"] =
+        benchmark::Counter(double(allocationCount() - before) / double(state.iterations()));
+}
+BENCHMARK(BM_FullUnpackRead);
+
+// A singer answer of 9 properties and 6 photos with realistic links.
+std::string singerAnswerBody()
+{
+    sox::tagResCardLightInfo info;
+    info.props = {{1, "http://music.example.test/song/detail?songId=20140520"},
+                  {2, "Evening river, live version"},
+                  {22, "12"},
+                  {27, "Gold singer III"},
+                  {28, "6"},
+                  {44, "http://zone.example.test/user/home?uid=1234567"},
+                  {45, "http://zone.example.test/user/album?uid=1234567"},
+                  {46, "http://zone.example.test/user/settings?uid=1234567"},
+                  {121, "88880001"}};
+    for (int i = 0; i < 6; ++i)
+        info.photos.emplace_back("http://img.example.test/photo/1234567/" + std::to_string(100000 + i) + "_large.jpg",
+                                 "http://zone.example.test/user/album/photo?id=" + std::to_string(100000 + i));
+    return sox::answer::singerInfoAnswerBody(true, 1234567, info);
+}
+
+const std::string& singerBody()
+{
+    static const std::string b = singerAnswerBody();
+    return b;
+}
+
+void BM_DecodeSingerAnswer(benchmark::State& state)
+{
+    const std::string& body = singerBody();
+    const std::uint64_t before = allocationCount();
+    for (auto _ : state) {
+        sox::tagResCardLightInfoZip answer;
+        answer.unpack(body);
+        benchmark::DoNotOptimize(answer.info.props.size());
+    }
+    state.counters["allocs_per_decode"] =
+        benchmark::Counter(double(allocationCount() - before) / double(state.iterations()));
+}
+BENCHMARK(BM_DecodeSingerAnswer);
+
+void BM_BareUncompress(benchmark::State& state)
+{
+    const std::string& body = singerBody();
+    sox::Unpack up(body.data(), body.size());
+    up.pop_bool();
+    up.pop_uint32();
+    const std::uint32_t rawLen = up.pop_uint32();
+    const std::string_view stream = up.pop_varstr32_view();
+    std::string out(rawLen, '\0');
+    for (auto _ : state) {
+        uLongf produced = rawLen;
+        benchmark::DoNotOptimize(uncompress(reinterpret_cast<Bytef*>(out.data()), &produced,
+                                            reinterpret_cast<const Bytef*>(stream.data()), uLong(stream.size())));
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+BENCHMARK(BM_BareUncompress);
+
+void BM_ParseInflatedSinger(benchmark::State& state)
+{
+    sox::tagResCardLightInfoZip full;
+    full.unpack(singerBody());
+    const std::string raw = sox::answer::pack(full.info);
+    for (auto _ : state) {
+        sox::tagResCardLightInfo info;
+        sox::Unpack up(raw.data(), raw.size());
+        info.unmarshal(up);
+        benchmark::DoNotOptimize(info.props.size());
+    }
+}
+BENCHMARK(BM_ParseInflatedSinger);
+
+void BM_PackRequestEnvelope(benchmark::State& state)
+{
+    const std::string body = sox::PQuerySingerInfoReq{1234}.pack();
+    const std::uint64_t before = allocationCount();
+    for (auto _ : state) {
+        const std::string packed = sox::PServicePacket(sox::kCardInfoMaxType, sox::kSingerInfoReqMinType, body).pack();
+        benchmark::DoNotOptimize(packed.data());
+    }
+    state.counters["allocs_per_pack"] =
+        benchmark::Counter(double(allocationCount() - before) / double(state.iterations()));
+}
+BENCHMARK(BM_PackRequestEnvelope);
+
+void BM_MakeSingerInfoRequest(benchmark::State& state)
+{
+    const std::uint64_t before = allocationCount();
+    std::uint32_t uid = 1;
+    for (auto _ : state) {
+        const std::string packed = sox::makeSingerInfoRequest(uid++);
+        benchmark::DoNotOptimize(packed.data());
+    }
+    state.counters["allocs_per_pack"] =
+        benchmark::Counter(double(allocationCount() - before) / double(state.iterations()));
+}
+BENCHMARK(BM_MakeSingerInfoRequest);
+
+// Keeps each run's time per iteration so that the ratios can be printed at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        // With repetitions the median is the figure; otherwise the single run.
+        for (const Run& r : runs) {
+            const std::string& name = r.run_name.function_name;
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
+                times[name] = r.GetAdjustedRealTime();
+            else if (r.run_type == Run::RT_Iteration && r.repetitions <= 1)
+                times[name] = r.GetAdjustedRealTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> times;
+};
+
+bool sameAnswers()
+{
+    const std::string malformed = blob().substr(0, blob().size() - 1);
+    for (const std::string* b : {&blob(), &malformed})
+        for (const std::uint16_t key : {std::uint16_t(20), std::uint16_t(53), std::uint16_t(7)}) {
+            bool found = false;
+            const int full = fullUnpackLevel(*b, key, found);
+            int light = -1;
+            if (sox::readPluginExtentLevel(b->data(), b->size(), key, light) != found || light != full)
+                return false;
+        }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    if (!sameAnswers()) {
+        std::fprintf(stderr, "light read and full unpack disagree\n");
+        return 1;
+    }
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    const auto ratio = [&](const char* a, const char* b) {
+        const auto ia = reporter.times.find(a), ib = reporter.times.find(b);
+        return ia == reporter.times.end() || ib == reporter.times.end() ? 0.0 : ia->second / ib->second;
+    };
+    std::printf("ratio full unpack / light read: %.2f (target >= 5)\n", ratio("BM_FullUnpackRead", "BM_LightRead"));
+    std::printf("ratio singer decode / bare uncompress: %.3f (target <= 1.3)\n",
+                ratio("BM_DecodeSingerAnswer", "BM_BareUncompress"));
+    return 0;
+}
