@@ -108,7 +108,7 @@ HttpAnswer HttpFrontend::route(const QHttpServerRequest& request, std::optional<
 
 HttpAnswer HttpFrontend::pictureAnswer(const QString& path, const FaultSetting& fault) const
 {
-    static const QRegularExpression pattern(QStringLiteral("^/pictures/([a-z]+)/([A-Za-z0-9_-]{1,64})\\.png$"));
+    static const QRegularExpression pattern(QStringLiteral("^/pictures/([a-z]+)/([A-Za-z0-9_.-]{1,64})\\.png$"));
     const QRegularExpressionMatch match = pattern.match(path);
     if (!match.hasMatch() || !PictureFactory::isKnownKind(match.captured(1)))
         return textAnswer(404, QStringLiteral("no such picture: %1").arg(path));

@@ -1,0 +1,341 @@
+// The HTTP manager against the backend simulator on loopback.
+#include "glimmerixbackend/backendsimulator.h"
+#include "kivfw/kthttpmanager.h"
+#include "ktutility/appdatapath.h"
+
+#include <QDirIterator>
+#include <QLoggingCategory>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace glimmerix::backend;
+
+class Receiver : public QObject
+{
+    Q_OBJECT
+public:
+    int calls = 0;
+    bool lastSuccess = false;
+    QObject* lastSender = nullptr;
+    bool senderWasFinished = false;
+
+public Q_SLOTS:
+    void onDone(bool success)
+    {
+        ++calls;
+        lastSuccess = success;
+        lastSender = sender();
+        auto* response = qobject_cast<KTHttpResponse*>(sender());
+        senderWasFinished = response && response->isFinished();
+    }
+    void onDoneNoArgument()
+    {
+        ++calls;
+        lastSender = sender();
+    }
+};
+
+class TestKTHttpManager : public QObject
+{
+    Q_OBJECT
+
+private:
+    BackendSimulator m_simulator;
+    std::unique_ptr<QTemporaryDir> m_root;
+
+    QString url(const QString& path) const { return m_simulator.httpBaseUrl() + path; }
+    QString cacheRoot() const { return m_root->filePath("cache") + '/'; }
+
+    // Every file below the temporary root: nothing may be written outside the
+    // cache path, nor inside it when a request is refused.
+    QStringList filesUnderRoot() const
+    {
+        QStringList files;
+        QDirIterator it(m_root->path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files.append(QDir(m_root->path()).relativeFilePath(it.next()));
+        files.sort();
+        return files;
+    }
+
+    static bool waitFor(const Receiver& receiver)
+    {
+        return QTest::qWaitFor([&] { return receiver.calls > 0; }, 5000);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QLoggingCategory::setFilterRules(QStringLiteral("glimmerix.backend.*.debug=false\nkivfw.http.debug=false\nkivfw.http.warning=false"));
+        QString error;
+        QVERIFY2(m_simulator.start(Endpoint(), Endpoint(), &error), qPrintable(error));
+    }
+
+    void init()
+    {
+        m_root = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_root->isValid());
+        KtUtility::AppDataPath::SetCachePath(cacheRoot());
+        m_simulator.faults().clearAll();
+        KTHttpManager::setMaxBodySize(16 * 1024 * 1024);
+    }
+
+    void cleanup()
+    {
+        QTRY_COMPARE(KTHttpManager::instance()->pendingCount(), 0);
+        KtUtility::AppDataPath::SetCachePath(QString());
+    }
+
+    void downloadsStoresAndThenAnswersFromTheFile()
+    {
+        Receiver first;
+        KTHttpResponse* response = KTHttpManager::getCachedResponse(url("/pictures/photo/10001_1.png"),
+                                                                    "glimmeriximg\\0", &first, "onDone(bool)", 1);
+        QVERIFY(response);
+        QVERIFY(waitFor(first));
+        QVERIFY(first.lastSuccess);
+        QCOMPARE(filesUnderRoot(), QStringList{"cache/glimmeriximg/0/10001_1.png"});
+        QFile stored(cacheRoot() + "glimmeriximg/0/10001_1.png");
+        QVERIFY(stored.open(QIODevice::ReadOnly));
+        QVERIFY(stored.readAll().startsWith("\x89PNG"));
+
+        // The stored file answers, with no server behind the address.
+        stored.close();
+        QVERIFY(stored.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        stored.write("stored bytes");
+        stored.close();
+        m_simulator.faults().apply("picture=error", nullptr);
+        Receiver second;
+        response = KTHttpManager::getCachedResponse(url("/pictures/photo/10001_1.png"), "glimmeriximg\\0", &second,
+                                                    SLOT(onDone(bool)), 1);
+        QVERIFY(response);
+        QPointer<KTHttpResponse> guard(response);
+        bool fromCache = false;
+        QByteArray body;
+        QString path;
+        connect(response, &KTHttpResponse::finished, this, [&, response] {
+            fromCache = response->isFromCache();
+            body = response->readAll();
+            path = response->cacheFileName();
+        });
+        QVERIFY(waitFor(second));
+        QVERIFY(second.lastSuccess);
+        QCOMPARE(second.lastSender, response);
+        QVERIFY(second.senderWasFinished);
+        QVERIFY(fromCache);
+        QCOMPARE(body, QByteArray("stored bytes"));
+        QCOMPARE(path, cacheRoot() + "glimmeriximg/0/10001_1.png");
+        // Dropped by the manager once the slot returned.
+        QTRY_VERIFY(guard.isNull());
+    }
+
+    void requestNamesTheFileAndLeavesNoTemporaryBehind()
+    {
+        Receiver receiver;
+        auto* request = new KTHttpRequest(url("/pictures/medal/16.small.png"), "glimmeriximg\\42", 1, false);
+        request->setCacheFileName("medal_16");
+        KTHttpResponse* response = KTHttpManager::get(request, &receiver, "onDone(bool)");
+        QVERIFY(response);
+        const QString expected = cacheRoot() + "glimmeriximg/42/medal_16";
+        QCOMPARE(response->cacheFileName(), expected);
+        QVERIFY(waitFor(receiver));
+        QVERIFY(receiver.lastSuccess);
+        QCOMPARE(filesUnderRoot(), QStringList{"cache/glimmeriximg/42/medal_16"});
+        QCOMPARE(KTHttpManager::cacheFolderPath("glimmeriximg\\42"), cacheRoot() + "glimmeriximg/42/");
+    }
+
+    void refusedFileNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("empty") << "";
+        QTest::newRow("dot") << ".";
+        QTest::newRow("dot dot") << "..";
+        QTest::newRow("slash") << "a/b";
+        QTest::newRow("climbing slash") << "../../x";
+        QTest::newRow("backslash") << "a\\b";
+        QTest::newRow("leading slash") << "/etc/x";
+    }
+
+    void refusedFileNames()
+    {
+        QFETCH(QString, name);
+        Receiver receiver;
+        auto* request = new KTHttpRequest(url("/pictures/photo/1.png"), "glimmeriximg\\0", 1, false);
+        request->setCacheFileName(name);
+        QVERIFY(KTHttpManager::get(request, &receiver, "onDone(bool)"));
+        QCOMPARE(receiver.calls, 0);
+        QVERIFY(waitFor(receiver));
+        QVERIFY(!receiver.lastSuccess);
+        QTest::qWait(20);
+        QCOMPARE(filesUnderRoot(), QStringList());
+    }
+
+    void fileNameFromTheUrl_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("success");
+        QTest::newRow("last segment") << "/pictures/car/7.png" << true;
+        QTest::newRow("ends with a slash") << "/pictures/car/" << false;
+        QTest::newRow("encoded separator") << "/pictures/car/..%2F..%2Fx.png" << false;
+    }
+
+    void fileNameFromTheUrl()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, success);
+        Receiver receiver;
+        QVERIFY(KTHttpManager::getCachedResponse(url(path), "glimmeriximg\\1", &receiver, "onDone(bool)", 1));
+        QVERIFY(waitFor(receiver));
+        QCOMPARE(receiver.lastSuccess, success);
+        QCOMPARE(filesUnderRoot(), success ? QStringList{"cache/glimmeriximg/1/7.png"} : QStringList());
+    }
+
+    void refusedFolders_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("parent") << "..";
+        QTest::newRow("climbing with backslashes") << "glimmeriximg\\..\\..\\out";
+        QTest::newRow("climbing with slashes") << "a/../../out";
+        QTest::newRow("absolute") << "/tmp/out";
+        QTest::newRow("absolute with a backslash") << "\\tmp\\out";
+    }
+
+    void refusedFolders()
+    {
+        QFETCH(QString, folder);
+        Receiver receiver;
+        KTHttpResponse* response =
+            KTHttpManager::getCachedResponse(url("/pictures/photo/1.png"), folder, &receiver, "onDone(bool)", 1);
+        QVERIFY(response);
+        QVERIFY(response->cacheFileName().isEmpty());
+        QVERIFY(waitFor(receiver));
+        QVERIFY(!receiver.lastSuccess);
+        QVERIFY(KTHttpManager::cacheFolderPath(folder).isEmpty());
+        QCOMPARE(filesUnderRoot(), QStringList());
+    }
+
+    void slotInvokedOnceWithTheResponseAsSender_data()
+    {
+        QTest::addColumn<QByteArray>("slot");
+        QTest::newRow("plain signature") << QByteArray("onDone(bool)");
+        QTest::newRow("SLOT() form") << QByteArray(SLOT(onDone(bool)));
+        QTest::newRow("spaces") << QByteArray("onDone( bool )");
+        QTest::newRow("no argument") << QByteArray("onDoneNoArgument()");
+    }
+
+    void slotInvokedOnceWithTheResponseAsSender()
+    {
+        QFETCH(QByteArray, slot);
+        Receiver receiver;
+        KTHttpResponse* response = KTHttpManager::getNocachedResponse(
+            url("/interface/listSingersLevel.action?uids=10001"), "miniCardGlimmerix", &receiver, slot.constData());
+        QVERIFY(response);
+        QCOMPARE(receiver.calls, 0);
+        QCOMPARE(response->tag(), QStringLiteral("miniCardGlimmerix"));
+        QPointer<KTHttpResponse> guard(response);
+        QVERIFY(waitFor(receiver));
+        QCOMPARE(receiver.lastSender, response);
+        QTest::qWait(100);
+        QCOMPARE(receiver.calls, 1);
+        QVERIFY(guard.isNull());
+        QCOMPARE(filesUnderRoot(), QStringList());
+    }
+
+    void bodyIsReadable()
+    {
+        Receiver receiver;
+        QByteArray body;
+        KTHttpResponse* response = KTHttpManager::getNocachedResponse(url("/interface/listSingersLevel.action?uids=10002"),
+                                                                      QString(), &receiver, "onDone(bool)");
+        connect(response, &KTHttpResponse::finished, this, [&body, response] { body = response->readAll(); });
+        QVERIFY(waitFor(receiver));
+        QVERIFY(receiver.lastSuccess);
+        QVERIFY(body.startsWith("{\"result\":\"0\",\"levelOrderMap\":[{\"10002\""));
+    }
+
+    void failures_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<int>("status");
+        QTest::newRow("404") << "/nothing.png" << QString() << 404;
+        QTest::newRow("500") << "/pictures/photo/1.png" << "picture=error" << 500;
+        QTest::newRow("truncated body") << "/pictures/photo/1.png" << "picture=truncated" << -1;
+        QTest::newRow("connection dropped") << "/pictures/photo/1.png" << "picture=drop" << -1;
+        QTest::newRow("file scheme") << "file:///etc/hostname" << QString() << 0;
+        QTest::newRow("not an address") << "::::" << QString() << 0;
+    }
+
+    void failures()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, fault);
+        QFETCH(int, status);
+        if (!fault.isEmpty())
+            QVERIFY(m_simulator.faults().apply(fault, nullptr));
+        if (address.startsWith('/'))
+            address = url(address);
+        Receiver receiver;
+        KTHttpResponse* response = KTHttpManager::getCachedResponse(address, "glimmeriximg\\0", &receiver, "onDone(bool)", 1);
+        QVERIFY(response);
+        int seenStatus = -2;
+        connect(response, &KTHttpResponse::finished, this, [&seenStatus, response] { seenStatus = response->statusCode(); });
+        QVERIFY(waitFor(receiver));
+        QVERIFY(!receiver.lastSuccess);
+        if (status >= 0)
+            QCOMPARE(seenStatus, status);
+        QCOMPARE(filesUnderRoot(), QStringList());
+    }
+
+    void bodyOverTheBoundFails()
+    {
+        KTHttpManager::setMaxBodySize(100);
+        Receiver receiver;
+        QVERIFY(KTHttpManager::getCachedResponse(url("/pictures/photo/big.png"), "glimmeriximg\\0", &receiver,
+                                                 "onDone(bool)", 1));
+        QVERIFY(waitFor(receiver));
+        QVERIFY(!receiver.lastSuccess);
+        QCOMPARE(filesUnderRoot(), QStringList());
+    }
+
+    void refusedReceivers()
+    {
+        Receiver receiver;
+        QVERIFY(!KTHttpManager::getNocachedResponse(url("/pages/x"), QString(), &receiver, "noSuchSlot(bool)"));
+        QVERIFY(!KTHttpManager::getNocachedResponse(url("/pages/x"), QString(), &receiver, "onDone(int)"));
+        QVERIFY(!KTHttpManager::get(nullptr, &receiver, "onDone(bool)"));
+        // Without a receiver nothing is invoked, and the response still ends.
+        QVERIFY(KTHttpManager::getNocachedResponse(url("/pages/x"), QString(), nullptr, nullptr));
+    }
+
+    void receiverGoneBeforeCompletion()
+    {
+        auto* receiver = new Receiver;
+        QVERIFY(KTHttpManager::getNocachedResponse(url("/pages/x"), QString(), receiver, "onDone(bool)"));
+        delete receiver;
+        QTRY_COMPARE(KTHttpManager::instance()->pendingCount(), 0);
+    }
+
+    void cancelMakesTheResponseObsolete()
+    {
+        m_simulator.faults().apply("picture=delay:2000", nullptr);
+        Receiver receiver;
+        bool obsolete = false;
+        KTHttpResponse* response = KTHttpManager::getCachedResponse(url("/pictures/photo/1.png"), "glimmeriximg\\0",
+                                                                    &receiver, "onDone(bool)", 1);
+        connect(response, &KTHttpResponse::finished, this, [&obsolete, response] { obsolete = response->isObsoleted(); });
+        QTest::qWait(50);
+        KTHttpManager::cancelAll();
+        QCOMPARE(receiver.calls, 0);
+        QVERIFY(waitFor(receiver));
+        QVERIFY(!receiver.lastSuccess);
+        QVERIFY(obsolete);
+        QTest::qWait(50);
+        QCOMPARE(receiver.calls, 1);
+        QCOMPARE(filesUnderRoot(), QStringList());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestKTHttpManager)
+#include "tst_kthttpmanager.moc"
