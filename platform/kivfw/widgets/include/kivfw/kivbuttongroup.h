@@ -1,0 +1,26 @@
+#pragma once
+
+#include "kivfw/kivwidget.h"
+
+#include <QList>
+
+class KivRadioButton;
+
+// A container whose radio buttons exclude each other.
+class KivButtonGroup : public KivWidget
+{
+    Q_OBJECT
+public:
+    explicit KivButtonGroup(QGraphicsItem* parent = nullptr);
+    ~KivButtonGroup() override;
+
+    QList<KivRadioButton*> buttons() const;
+    KivRadioButton* checkedButton() const;
+
+signals:
+    void checkedChanged(KivRadioButton* button);
+
+private:
+    friend class KivRadioButton;
+    void buttonChecked(KivRadioButton* button);
+};

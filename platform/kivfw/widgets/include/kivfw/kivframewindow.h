@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QColor>
+#include <QGraphicsView>
+#include <QImage>
+#include <QPixmap>
+
+class KivWidget;
+
+// A top-level frameless window that hosts one scene; its root widget fills the window and
+// holds the widget tree. Widgets are found by object name with findChild on the window.
+class KivFrameWindow : public QGraphicsView
+{
+    Q_OBJECT
+public:
+    explicit KivFrameWindow(QWidget* parent = nullptr);
+    ~KivFrameWindow() override;
+
+    KivWidget* rootWidget() const { return m_root; }
+
+    void setBackgroundImage(const QString& path);
+    QString backgroundImage() const { return m_backgroundPath; }
+    void setBackgroundColor(const QColor& color);
+    QColor backgroundColor() const { return m_backgroundColor; }
+
+    // The window's outer geometry; frameless windows have no decoration around it.
+    void setRealFrameGeometry(const QRect& geometry);
+    // Lays the widget tree out for the current size at once instead of at the next event.
+    void updateLayoutNow();
+    // What the window shows, drawn offscreen at its current size.
+    QImage renderToImage();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void drawBackground(QPainter* painter, const QRectF& rect) override;
+
+private:
+    void paintBackground(QPainter* painter, const QRectF& rect);
+
+    QGraphicsScene* m_scene;
+    KivWidget* m_root;
+    QString m_backgroundPath;
+    QPixmap m_background;
+    QColor m_backgroundColor;
+};

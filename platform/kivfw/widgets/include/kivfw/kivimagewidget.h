@@ -1,0 +1,32 @@
+#pragma once
+
+#include "kivfw/kivtheme.h"
+#include "kivfw/kivwidget.h"
+
+// A picture; clicks, entering and leaving are reported (clicked(), entered(), leaved()).
+class KivImageWidget : public KivWidget
+{
+    Q_OBJECT
+    Q_PROPERTY(QString imagePath READ imagePath WRITE setImagePath)
+    Q_PROPERTY(int frameType READ frameType WRITE setFrameType)
+public:
+    explicit KivImageWidget(QGraphicsItem* parent = nullptr);
+    ~KivImageWidget() override;
+
+    void setImagePath(const QString& path);
+    QString imagePath() const { return m_imagePath; }
+    // Shows a picture that has no path (a cropped photo); the path is cleared.
+    void setPixmap(const QPixmap& pixmap);
+    QPixmap pixmap() const { return m_pixmap; }
+    void setFrameType(int frameType);
+    int frameType() const { return m_frameType; }
+
+protected:
+    void paintContent(QPainter* painter, const QRectF& rect) override;
+    QSizeF sizeHint(Qt::SizeHint which, const QSizeF& constraint) const override;
+
+private:
+    QString m_imagePath;
+    QPixmap m_pixmap;
+    int m_frameType = KivFrameFit;
+};

@@ -1,0 +1,16 @@
+#pragma once
+
+class QWidget;
+
+// Window placement. The host's original works on native window handles; here it works on
+// the Qt window, and the stacking positions map to raise() and lower().
+class KivWinAPI
+{
+public:
+    enum InsertAfter { Top = 0, Bottom = 1, TopMost = -1, NoTopMost = -2 };
+    enum Flag { NoSize = 0x0001, NoMove = 0x0002, NoZOrder = 0x0004, NoActivate = 0x0010, ShowWindow = 0x0040, HideWindow = 0x0080 };
+
+    // Moves, sizes and restacks a top-level window as the flags allow; with
+    // NoMove | NoSize it only changes the stacking order.
+    static bool setWindowPos(QWidget* window, int insertAfter, int x, int y, int width, int height, unsigned flags);
+};

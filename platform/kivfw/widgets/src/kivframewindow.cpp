@@ -1,0 +1,118 @@
+#include "kivfw/kivframewindow.h"
+
+#include "kivfw/kivtheme.h"
+#include "kivfw/kivwidget.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QGraphicsLayout>
+#include <QGraphicsScene>
+#include <QPainter>
+#include <QPalette>
+#include <QResizeEvent>
+
+namespace {
+
+void activateLayouts(QGraphicsWidget* widget)
+{
+    if (QGraphicsLayout* layout = widget->layout())
+        layout->activate();
+    for (QGraphicsItem* child : widget->childItems()) {
+        if (child->isWidget())
+            activateLayouts(static_cast<QGraphicsWidget*>(child));
+    }
+}
+
+} // namespace
+
+KivFrameWindow::KivFrameWindow(QWidget* parent)
+    : QGraphicsView(parent), m_scene(new QGraphicsScene(this)), m_root(new KivWidget)
+{
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
+    setViewportUpdateMode(QGraphicsView::BoundingRectViewportUpdate);
+    setCacheMode(QGraphicsView::CacheNone);
+    setBackgroundBrush(Qt::NoBrush);
+    QPalette transparent = palette();
+    transparent.setColor(QPalette::Base, Qt::transparent);
+    transparent.setColor(QPalette::Window, Qt::transparent);
+    setPalette(transparent);
+    setAutoFillBackground(false);
+    viewport()->setAutoFillBackground(false);
+
+    m_root->setObjectName(QStringLiteral("__kivRoot"));
+    m_scene->addItem(m_root);
+    m_root->setParent(m_scene);
+    setScene(m_scene);
+    m_scene->setSceneRect(0, 0, width(), height());
+    m_root->setGeometry(0, 0, width(), height());
+}
+
+KivFrameWindow::~KivFrameWindow()
+{
+    // The items go before the view's children so that nothing outlives the scene.
+    setScene(nullptr);
+    delete m_scene;
+}
+
+void KivFrameWindow::setBackgroundImage(const QString& path)
+{
+    m_backgroundPath = path;
+    m_background = KivTheme::getImage(path);
+    viewport()->update();
+}
+
+void KivFrameWindow::setBackgroundColor(const QColor& color)
+{
+    m_backgroundColor = color;
+    viewport()->update();
+}
+
+void KivFrameWindow::setRealFrameGeometry(const QRect& geometry)
+{
+    setGeometry(geometry);
+    updateLayoutNow();
+}
+
+void KivFrameWindow::updateLayoutNow()
+{
+    const QRectF area(0, 0, width(), height());
+    m_scene->setSceneRect(area);
+    m_root->setGeometry(area);
+    activateLayouts(m_root);
+}
+
+QImage KivFrameWindow::renderToImage()
+{
+    updateLayoutNow();
+    QImage image(size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHints(renderHints());
+    const QRectF area(0, 0, width(), height());
+    paintBackground(&painter, area);
+    m_scene->render(&painter, area, area, Qt::IgnoreAspectRatio);
+    return image;
+}
+
+void KivFrameWindow::resizeEvent(QResizeEvent* event)
+{
+    QGraphicsView::resizeEvent(event);
+    updateLayoutNow();
+}
+
+void KivFrameWindow::drawBackground(QPainter* painter, const QRectF&)
+{
+    paintBackground(painter, QRectF(0, 0, width(), height()));
+}
+
+void KivFrameWindow::paintBackground(QPainter* painter, const QRectF& rect)
+{
+    if (m_backgroundColor.isValid() && m_backgroundColor.alpha() > 0)
+        painter->fillRect(rect, m_backgroundColor);
+    KivTheme::drawImage(painter, rect, m_background, KivFrameOnePiece);
+}

@@ -1,0 +1,135 @@
+#include "kivfw/kivtheme.h"
+
+#include <QHash>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+QHash<QString, QPixmap>& resourceCache()
+{
+    static QHash<QString, QPixmap> s_cache;
+    return s_cache;
+}
+
+void drawThreePieces(QPainter* painter, const QRectF& target, const QPixmap& pixmap, bool horizontal)
+{
+    const qreal w = pixmap.width();
+    const qreal h = pixmap.height();
+    if (horizontal) {
+        const qreal cap = std::min(std::floor(w / 3), std::floor(target.width() / 2));
+        painter->drawPixmap(QRectF(target.left(), target.top(), cap, target.height()), pixmap, QRectF(0, 0, cap, h));
+        painter->drawPixmap(QRectF(target.left() + cap, target.top(), target.width() - 2 * cap, target.height()), pixmap,
+                            QRectF(cap, 0, w - 2 * cap, h));
+        painter->drawPixmap(QRectF(target.right() - cap, target.top(), cap, target.height()), pixmap,
+                            QRectF(w - cap, 0, cap, h));
+    } else {
+        const qreal cap = std::min(std::floor(h / 3), std::floor(target.height() / 2));
+        painter->drawPixmap(QRectF(target.left(), target.top(), target.width(), cap), pixmap, QRectF(0, 0, w, cap));
+        painter->drawPixmap(QRectF(target.left(), target.top() + cap, target.width(), target.height() - 2 * cap), pixmap,
+                            QRectF(0, cap, w, h - 2 * cap));
+        painter->drawPixmap(QRectF(target.left(), target.bottom() - cap, target.width(), cap), pixmap,
+                            QRectF(0, h - cap, w, cap));
+    }
+}
+
+void drawNinePieces(QPainter* painter, const QRectF& target, const QPixmap& pixmap)
+{
+    const qreal w = pixmap.width();
+    const qreal h = pixmap.height();
+    const qreal cx = std::min(std::floor(w / 3), std::floor(target.width() / 2));
+    const qreal cy = std::min(std::floor(h / 3), std::floor(target.height() / 2));
+    const qreal xs[] = {0, cx, w - cx, w};
+    const qreal ys[] = {0, cy, h - cy, h};
+    const qreal txs[] = {target.left(), target.left() + cx, target.right() - cx, target.right()};
+    const qreal tys[] = {target.top(), target.top() + cy, target.bottom() - cy, target.bottom()};
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col) {
+            const QRectF source(xs[col], ys[row], xs[col + 1] - xs[col], ys[row + 1] - ys[row]);
+            const QRectF dest(txs[col], tys[row], txs[col + 1] - txs[col], tys[row + 1] - tys[row]);
+            if (source.isValid() && dest.isValid())
+                painter->drawPixmap(dest, pixmap, source);
+        }
+    }
+}
+
+} // namespace
+
+QPixmap KivTheme::getImage(const QString& path)
+{
+    if (path.isEmpty())
+        return QPixmap();
+    // Only compiled resources are cached: they cannot change, files on disk can.
+    const bool isResource = path.startsWith(QLatin1Char(':')) || path.startsWith(QLatin1String("qrc:"));
+    if (!isResource)
+        return QPixmap(path);
+    auto& cache = resourceCache();
+    auto it = cache.constFind(path);
+    if (it != cache.constEnd())
+        return it.value();
+    QPixmap pixmap(path);
+    cache.insert(path, pixmap);
+    return pixmap;
+}
+
+void KivTheme::drawImage(QPainter* painter, const QRectF& target, const QPixmap& pixmap, int frameType)
+{
+    if (pixmap.isNull() || target.isEmpty())
+        return;
+    const QSizeF natural = pixmap.size();
+    switch (frameType) {
+    case KivFrameOnePiece:
+        painter->drawPixmap(target, pixmap, QRectF(QPointF(0, 0), natural));
+        break;
+    case KivFrameOnePieces:
+        painter->drawTiledPixmap(target, pixmap);
+        break;
+    case KivFrameNinePieces:
+        drawNinePieces(painter, target, pixmap);
+        break;
+    case KivFrameThreePiecesV:
+        drawThreePieces(painter, target, pixmap, false);
+        break;
+    case KivFrameThreePiecesH:
+        drawThreePieces(painter, target, pixmap, true);
+        break;
+    case KivFrameCenter: {
+        QRectF dest(QPointF(0, 0), natural);
+        dest.moveCenter(target.center());
+        painter->drawPixmap(dest.topLeft(), pixmap);
+        break;
+    }
+    default: {
+        QSizeF size = natural;
+        if (size.width() > target.width() || size.height() > target.height())
+            size.scale(target.size(), Qt::KeepAspectRatio);
+        QRectF dest(QPointF(0, 0), size);
+        dest.moveCenter(target.center());
+        // Whole pixels keep unscaled pictures sharp.
+        dest.moveTopLeft(QPointF(std::floor(dest.left()), std::floor(dest.top())));
+        painter->drawPixmap(dest, pixmap, QRectF(QPointF(0, 0), natural));
+        break;
+    }
+    }
+}
+
+int KivTheme::frameTypeFromName(const QString& name)
+{
+    static const QHash<QString, int> s_names = {
+        {QStringLiteral("Fit"), KivFrameFit},
+        {QStringLiteral("OnePiece"), KivFrameOnePiece},
+        {QStringLiteral("OnePieces"), KivFrameOnePieces},
+        {QStringLiteral("NinePieces"), KivFrameNinePieces},
+        {QStringLiteral("Center"), KivFrameCenter},
+        {QStringLiteral("ThreePiecesV"), KivFrameThreePiecesV},
+        {QStringLiteral("ThreePiecesH"), KivFrameThreePiecesH},
+    };
+    return s_names.value(name, -1);
+}
+
+void KivTheme::clearCache()
+{
+    resourceCache().clear();
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "layoutdocument.h"
+
+#include <memory>
+
+// Reads a layout file into checked nodes. Every element must be a class of the
+// dynamic-create table (or the frame window at the top); any fault gives an error
+// naming the file, line and column and no document.
+class KivLayoutParser
+{
+public:
+    static std::shared_ptr<const KivLayoutDocument> parse(const QString& path, QString* error);
+};

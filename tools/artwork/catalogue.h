@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+namespace artwork {
+
+struct Picture
+{
+    QString path;   // relative to the bundle's picture folder
+    QSize size;
+    std::function<QImage()> draw;
+};
+
+// The component's 215 pictures, by name, folder and size.
+std::vector<Picture> componentPictures();
+// The framework's own pictures (slider and close button).
+std::vector<Picture> frameworkPictures();
+// Sample downloads (photo, car, medals) for rendering a filled card; in no bundle.
+std::vector<Picture> samplePictures();
+
+// Painters, grouped by kind.
+QImage smallLevelBadge(int level);
+QImage bigLevelBadge(int level);
+QImage nobleBadge(int tier, bool expired);
+QImage nobleListBadge(int code);
+QImage nobleIcon(int tier, bool expired);
+QImage officialBadge(int width, int height);
+QImage titleBand(int variant);
+QImage cardBackground(const QString& kind, bool roundedBottom, int width, int height);
+QImage plate(int index);
+QImage renewalStrip();
+QImage tipsBox();
+QImage button(const QString& kind, int state, int width, int height);
+QImage smallIcon(const QString& kind, int width, int height);
+QImage sample(const QString& kind, int index);
+
+} // namespace artwork
