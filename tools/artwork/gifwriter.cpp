@@ -70,7 +70,7 @@ bool writeGif(const QImage& source, const QString& path)
         out.append(char(g));
         out.append(char(b));
     }
-    out.append(QByteArray::fromHex("21F904010000000000")); // transparency: index 0
+    out.append(QByteArray::fromHex("21F9040100000000")); // transparency: index 0
     out.append(char(0x2C));
     putShort(out, 0);
     putShort(out, 0);
