@@ -62,7 +62,9 @@ void KivToolTip2::attatchWidget(KivWidget* widget, KivTextToolTip* tip, const QS
 {
     if (!widget || !tip)
         return;
-    const QString shown = text.isEmpty() ? widget->toolTip() : text;
+    QString shown = text.isEmpty() ? widget->toolTip() : text;
+    if (shown.isEmpty())
+        shown = widget->property(kTipTextProperty).toString();
     widget->setProperty(kTipTextProperty, shown);
     widget->setToolTip(QString());
     widget->setAcceptHover(true);

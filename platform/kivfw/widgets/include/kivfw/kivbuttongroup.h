@@ -1,10 +1,9 @@
 #pragma once
 
+#include "kivfw/kivradiobutton.h"
 #include "kivfw/kivwidget.h"
 
 #include <QList>
-
-class KivRadioButton;
 
 // A container whose radio buttons exclude each other.
 class KivButtonGroup : public KivWidget
