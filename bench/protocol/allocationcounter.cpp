@@ -1,21 +1,22 @@
 #include "allocationcounter.h"
 
-#include <atomic>
 #include <cstdlib>
 #include <new>
 
 namespace {
-std::atomic<std::uint64_t> g_allocations{0};
+// Plain, not atomic: the benchmarks run on one thread, and a locked increment on every
+// allocation would weigh on the decode timings it is meant to explain.
+std::uint64_t g_allocations = 0;
 }
 
 std::uint64_t allocationCount()
 {
-    return g_allocations.load(std::memory_order_relaxed);
+    return g_allocations;
 }
 
 void* operator new(std::size_t n)
 {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    ++g_allocations;
     if (void* p = std::malloc(n ? n : 1))
         return p;
     throw std::bad_alloc();
@@ -28,7 +29,7 @@ void* operator new[](std::size_t n)
 
 void* operator new(std::size_t n, const std::nothrow_t&) noexcept
 {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    ++g_allocations;
     return std::malloc(n ? n : 1);
 }
 

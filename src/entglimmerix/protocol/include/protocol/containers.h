@@ -9,6 +9,9 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -45,10 +48,18 @@ template <class K, class V>
 void unmarshal_container(Unpack& up, std::map<K, V>& m)
 {
     for (std::uint32_t count = up.pop_uint32(); count > 0; --count) {
-        std::pair<K, V> e;
-        unpackElement(up, e.first);
-        unpackElement(up, e.second);
-        m.insert(m.end(), std::move(e));
+        K key{};
+        unpackElement(up, key);
+        if constexpr (std::is_same_v<V, std::string>) {
+            // Straight from the input into the node: no temporary string to move.
+            const std::string_view value = up.pop_varstr_view();
+            m.emplace_hint(m.end(), std::piecewise_construct, std::forward_as_tuple(std::move(key)),
+                           std::forward_as_tuple(value));
+        } else {
+            V value{};
+            unpackElement(up, value);
+            m.emplace_hint(m.end(), std::move(key), std::move(value));
+        }
     }
 }
 
@@ -75,9 +86,15 @@ void unmarshal_container(Unpack& up, std::vector<T>& v)
     bounded = bounded < kMaxVectorReserve ? bounded : kMaxVectorReserve;
     v.reserve(v.size() + (count < bounded ? count : bounded));
     for (; count > 0; --count) {
-        T e{};
-        unpackElement(up, e);
-        v.push_back(std::move(e));
+        if constexpr (std::is_same_v<T, std::pair<std::string, std::string>>) {
+            const std::string_view first = up.pop_varstr_view();
+            const std::string_view second = up.pop_varstr_view();
+            v.emplace_back(std::piecewise_construct, std::forward_as_tuple(first), std::forward_as_tuple(second));
+        } else {
+            T e{};
+            unpackElement(up, e);
+            v.push_back(std::move(e));
+        }
     }
 }
 
