@@ -1,45 +1,178 @@
 // glimmerix-host: runs the component in the reference host.
-//   --smoke             load, onLoad, onUnLoad; print every log line
-//   --component PATH    the component library (default: the one built with this program)
+//   --smoke                load, onLoad, onUnLoad; print every log line
+//   --scenario FILE        run a scenario headless and print its JSON-lines event log
+//     --backend HOST:PORT  use a running backend's wire port instead of the embedded one
+//     --backend-http URL   that backend's HTTP address (for the level and login hosts)
+//     --data FILE          data file of the embedded backend
+//   --component PATH       the component library (default: the one built with this program)
 
 #include "hostkit/hostkit.h"
+#include "hostrunner/eventlog.h"
+#include "hostrunner/kiteventbridge.h"
+#include "hostrunner/scenario.h"
+#include "hostrunner/scenariorunner.h"
+
+#include "glimmerixbackend/backenddata.h"
+#include "glimmerixbackend/backendsimulator.h"
+#include "ktbase/logsink.h"
+#include "ktutility/appdatapath.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QJsonObject>
+#include <QLoggingCategory>
+#include <QTemporaryDir>
+#include <QUrl>
 
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
-int main(int argc, char** argv)
+namespace {
+
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+
+int fail(int code, const QString& message)
 {
-    QApplication app(argc, argv);
-    QCommandLineParser parser;
-    parser.addHelpOption();
-    const QCommandLineOption smoke(QStringLiteral("smoke"), QStringLiteral("Load and unload the component once."));
-    const QCommandLineOption component(QStringLiteral("component"), QStringLiteral("Component library path."),
-                                       QStringLiteral("path"), QStringLiteral(GLIMMERIX_COMPONENT_PATH));
-    parser.addOption(smoke);
-    parser.addOption(component);
-    parser.process(app);
-    if (!parser.isSet(smoke)) {
-        std::fputs("nothing to do: give --smoke\n", stderr);
-        return 2;
-    }
+    std::fprintf(stderr, "glimmerix-host: %s\n", qPrintable(message));
+    return code;
+}
 
+bool wantsScenario(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--scenario") == 0 || std::strncmp(argv[i], "--scenario=", 11) == 0)
+            return true;
+    return false;
+}
+
+int runSmoke(const QString& componentPath)
+{
     HostKit host;
     host.logs().setEcho(true);
     host.root().setComponentInfo(1, 1);
-    if (!host.loadLibrary(parser.value(component))) {
-        std::fprintf(stderr, "cannot load %s: %s\n", qPrintable(parser.value(component)),
-                     qPrintable(host.library().errorString()));
-        return 1;
-    }
-    if (!host.createEntry()) {
-        std::fputs("createComInstance failed\n", stderr);
-        return 1;
-    }
+    if (!host.loadLibrary(componentPath))
+        return fail(kExitFailed,
+                    QStringLiteral("cannot load %1: %2").arg(componentPath, host.library().errorString()));
+    if (!host.createEntry())
+        return fail(kExitFailed, QStringLiteral("createComInstance failed"));
     const bool loaded = host.onLoad();
     const bool unloaded = host.onUnLoad();
     std::printf("onLoad: %s, onUnLoad: %s, %d log lines\n", loaded ? "true" : "false",
                 unloaded ? "true" : "false", static_cast<int>(host.logs().lines().size()));
-    return loaded && unloaded ? 0 : 1;
+    return loaded && unloaded ? 0 : kExitFailed;
+}
+
+// "HOST:PORT" into its parts; false for anything else.
+bool splitAddress(const QString& address, QString* host, quint16* port)
+{
+    const int colon = address.lastIndexOf(QLatin1Char(':'));
+    bool ok = false;
+    const uint value = colon > 0 ? address.mid(colon + 1).toUInt(&ok) : 0;
+    if (!ok || value == 0 || value > 65535)
+        return false;
+    *host = address.left(colon);
+    if (host->startsWith(QLatin1Char('[')) && host->endsWith(QLatin1Char(']')))
+        *host = host->mid(1, host->size() - 2);
+    *port = static_cast<quint16>(value);
+    return true;
+}
+
+// The component reads its web hosts ("HOST:PORT", no scheme) from these variables.
+void pointComponentAt(const QString& httpBaseUrl)
+{
+    const QUrl url(httpBaseUrl);
+    const QByteArray host = (url.host() + (url.port() > 0 ? QStringLiteral(":%1").arg(url.port()) : QString())).toUtf8();
+    qputenv("GLIMMERIX_LEVEL_HOST", host);
+    qputenv("GLIMMERIX_LOGIN_HOST", host);
+}
+
+int runScenario(const QCommandLineParser& parser, const QString& componentPath)
+{
+    QString error;
+    const auto steps = Scenario::load(parser.value(QStringLiteral("scenario")), &error);
+    if (!steps)
+        return fail(kExitUsage, error);
+
+    QTemporaryDir scratch;
+    if (!scratch.isValid())
+        return fail(kExitUsage, QStringLiteral("no temporary folder: %1").arg(scratch.errorString()));
+    KtUtility::AppDataPath::SetCachePath(scratch.filePath(QStringLiteral("cache")));
+    KtLog::setLogFolder(scratch.filePath(QStringLiteral("log")));
+
+    std::unique_ptr<glimmerix::backend::BackendSimulator> simulator;
+    QString wireHost;
+    quint16 wirePort = 0;
+    QString httpBase;
+    if (parser.isSet(QStringLiteral("backend"))) {
+        if (!splitAddress(parser.value(QStringLiteral("backend")), &wireHost, &wirePort))
+            return fail(kExitUsage, QStringLiteral("--backend: expected HOST:PORT"));
+        httpBase = parser.value(QStringLiteral("backend-http"));
+    } else {
+        simulator = std::make_unique<glimmerix::backend::BackendSimulator>();
+        if (parser.isSet(QStringLiteral("data"))) {
+            auto data = glimmerix::backend::BackendData::fromFile(parser.value(QStringLiteral("data")), &error);
+            if (!data)
+                return fail(kExitUsage, QStringLiteral("data file rejected: %1").arg(error));
+            simulator->setData(*data);
+        }
+        if (!simulator->start(glimmerix::backend::Endpoint{}, glimmerix::backend::Endpoint{}, &error))
+            return fail(kExitUsage, QStringLiteral("embedded backend: %1").arg(error));
+        wireHost = simulator->wireEndpoint().address.toString();
+        wirePort = simulator->wireEndpoint().port;
+        httpBase = simulator->httpBaseUrl();
+    }
+    if (!httpBase.isEmpty())
+        pointComponentAt(httpBase);
+
+    HostKit host;
+    host.root().setComponentInfo(1, 1);
+    host.serviceConnections().setBackend(wireHost, wirePort);
+    EventLog log(stdout);
+    KitEventBridge bridge(host, log);
+    log.append({{QStringLiteral("event"), QStringLiteral("start")},
+                {QStringLiteral("scenario"), parser.value(QStringLiteral("scenario"))},
+                {QStringLiteral("wire"), QStringLiteral("%1:%2").arg(wireHost).arg(wirePort)},
+                {QStringLiteral("http"), httpBase},
+                {QStringLiteral("embedded"), simulator != nullptr}});
+
+    ScenarioRunner runner(host, log, simulator.get(), componentPath);
+    return runner.run(*steps) ? 0 : kExitFailed;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (wantsScenario(argc, argv)) {
+        // Headless, whatever the environment says.
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        if (qEnvironmentVariableIsEmpty("QT_LOGGING_RULES"))
+            QLoggingCategory::setFilterRules(QStringLiteral("glimmerix.backend.*.debug=false"));
+    }
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    const QCommandLineOption smoke(QStringLiteral("smoke"), QStringLiteral("Load and unload the component once."));
+    const QCommandLineOption scenario(QStringLiteral("scenario"), QStringLiteral("Run a scenario file."),
+                                      QStringLiteral("file"));
+    const QCommandLineOption backend(QStringLiteral("backend"),
+                                     QStringLiteral("Wire address of a running backend (HOST:PORT)."),
+                                     QStringLiteral("address"));
+    const QCommandLineOption backendHttp(QStringLiteral("backend-http"),
+                                         QStringLiteral("HTTP address of that backend (http://HOST:PORT)."),
+                                         QStringLiteral("url"));
+    const QCommandLineOption data(QStringLiteral("data"), QStringLiteral("Data file of the embedded backend."),
+                                  QStringLiteral("file"));
+    const QCommandLineOption component(QStringLiteral("component"), QStringLiteral("Component library path."),
+                                       QStringLiteral("path"), QStringLiteral(GLIMMERIX_COMPONENT_PATH));
+    parser.addOptions({smoke, scenario, backend, backendHttp, data, component});
+    parser.process(app);
+
+    if (parser.isSet(scenario))
+        return runScenario(parser, parser.value(component));
+    if (parser.isSet(smoke))
+        return runSmoke(parser.value(component));
+    return fail(kExitUsage, QStringLiteral("nothing to do: give --smoke or --scenario FILE"));
 }

@@ -10,6 +10,8 @@ LogCollector::LogCollector()
             std::fputs(qPrintable(format(line) + QLatin1Char('\n')), stdout);
             std::fflush(stdout);
         }
+        if (m_observer)
+            m_observer(line);
     });
 }
 

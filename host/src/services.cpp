@@ -9,5 +9,7 @@ void HostMainFrameService::report(std::uint32_t kind, const void* bytes, std::ui
         entry.bytes = QByteArray(static_cast<const char*>(bytes), static_cast<qsizetype>(length));
     entry.tag = tag;
     entry.category = category;
-    m_reports.push_back(std::move(entry));
+    m_reports.push_back(entry);
+    if (m_observer)
+        m_observer(entry);
 }

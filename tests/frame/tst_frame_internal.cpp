@@ -113,7 +113,7 @@ private slots:
         QTest::addColumn<QByteArray>("getter");
         QTest::addColumn<QString>("text");
 
-        // The kit has no channel, buddy or UI creator service yet.
+        // With the channel, buddy and UI creator services withheld.
         QTest::newRow("channel info") << QByteArray("getchannelInfo") << QStringLiteral("IZQChannelInfomationPtr is null");
         QTest::newRow("user list") << QByteArray("getChannelUserListPtr") << QString();
         QTest::newRow("mic queue") << QByteArray("getChannelMaiXuListPtr")
@@ -125,7 +125,15 @@ private slots:
     {
         QFETCH(QByteArray, getter);
         QFETCH(QString, text);
+        const char* const withheld[] = {kChannelServiceId, kImGroupServiceId, kCommonComponentLevelServiceId};
+        std::vector<comptr<IUnk>> kept;
+        for (const char* id : withheld) {
+            kept.push_back(m_host.root().service(id));
+            m_host.root().removeService(id);
+        }
         checkGetterLog(getter, text);
+        for (std::size_t i = 0; i < kept.size(); ++i)
+            m_host.root().setService(withheld[i], kept[i]);
     }
 
     void getterReleasesItsTemporaries()
@@ -185,8 +193,8 @@ private slots:
         QVERIFY(first);
         ModuleMgr::createInstance(entryApi());
         QCOMPARE(ModuleMgr::instance(), first);
-        QVERIFY(!first->getGlimmerixHandle());
-        QVERIFY(!first->getOnAirCardMgr());
+        QVERIFY(first->getGlimmerixHandle());
+        QVERIFY(first->getOnAirCardMgr());
 
         QCOMPARE(first->getMyUid(), UID_T(0x1234567890ULL));
         QCOMPARE(first->getImid(5), qint64(0));

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
+
 // Collects every line that reaches the base library's log sink while it exists.
 class LogCollector
 {
@@ -23,9 +25,12 @@ public:
     // Also prints each line to standard output as it arrives.
     void setEcho(bool echo) { m_echo = echo; }
     static QString format(const KtLog::LogLine& line);
+    // Sees each line as it arrives.
+    void setLineObserver(std::function<void(const KtLog::LogLine&)> observer) { m_observer = std::move(observer); }
 
 private:
     QVector<KtLog::LogLine> m_lines;
     int m_observerId = 0;
     bool m_echo = false;
+    std::function<void(const KtLog::LogLine&)> m_observer;
 };

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QMap>
 #include <QMetaMethod>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -25,6 +26,12 @@ namespace {
 qint64 s_maxBodySize = 16 * 1024 * 1024;
 int s_transferTimeoutMs = 30000;
 constexpr int kMaxRedirects = 5;
+
+QMap<int, KTHttpManager::RequestObserver>& requestObservers()
+{
+    static QMap<int, KTHttpManager::RequestObserver> s_observers;
+    return s_observers;
+}
 
 QPointer<KTHttpManager>& instancePointer()
 {
@@ -169,8 +176,24 @@ int KTHttpManager::transferTimeout()
     return s_transferTimeoutMs;
 }
 
+int KTHttpManager::addRequestObserver(RequestObserver observer)
+{
+    static int s_lastId = 0;
+    requestObservers().insert(++s_lastId, std::move(observer));
+    return s_lastId;
+}
+
+void KTHttpManager::removeRequestObserver(int id)
+{
+    requestObservers().remove(id);
+}
+
 KTHttpResponse* KTHttpManager::submit(KTHttpRequest* request, QObject* receiver, const char* slot)
 {
+    // A copy: an observer may remove itself.
+    const auto observers = requestObservers();
+    for (const RequestObserver& observer : observers)
+        observer(*request);
     QMetaMethod method;
     if (receiver) {
         method = completionMethod(receiver, slot);

@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QSet>
 
+#include <functional>
+
 class QNetworkAccessManager;
 
 // Process-wide HTTP facility. Every request answers a KTHttpResponse at once and
@@ -53,6 +55,12 @@ public:
     // A transfer that stalls this long (ms) fails. Default 30 s.
     static void setTransferTimeout(int ms);
     static int transferTimeout();
+
+    // Sees every request as it is submitted, before it is checked or fetched (the host
+    // kit's scenario log). Answers an id for removeRequestObserver.
+    using RequestObserver = std::function<void(const KTHttpRequest&)>;
+    static int addRequestObserver(RequestObserver observer);
+    static void removeRequestObserver(int id);
 
     int pendingCount() const { return static_cast<int>(m_pending.size()); }
 

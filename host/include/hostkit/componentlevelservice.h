@@ -1,0 +1,64 @@
+#pragma once
+
+#include "hostkit/comobject.h"
+
+#include "hostapi/commonservices.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// The source of the host's ticket actions; components connect to its signal by
+// signature ("2ticketAction(int, int, const QString&)").
+class HostTicketActions : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    void raise(int scene, int actionType, const QString& data) { Q_EMIT ticketAction(scene, actionType, data); }
+
+Q_SIGNALS:
+    void ticketAction(int scene, int actionType, const QString& data);
+};
+
+// "com.zq.commoncomponentlevelservice": the UI creator (the toolkit's layout
+// reader), login tickets and ticket actions.
+class HostComponentLevelService : public ComObject<IZQUICreator, IZQUDBTicket, IZQTicket>
+{
+public:
+    // IZQUICreator
+    KivFrameWindow* createFromXml(const QString& layoutPath, const QString& name, QWidget* parent) override;
+
+    // IZQUDBTicket: each request is answered later, from the event loop, with the
+    // same cookie and a ticket not handed out before.
+    void requestTicket(std::uint32_t cookie) override;
+    sigslot::signal2<std::uint32_t, const std::wstring&>& ticketArrivedSignal() override { return m_ticketArrived; }
+
+    // IZQTicket
+    bool connectSignal(const char* signal, QObject* receiver, const char* slot, int type) override;
+
+    HostTicketActions& ticketActions() { return m_actions; }
+    const QList<std::uint32_t>& ticketRequests() const { return m_ticketRequests; }
+    // Sees each ticket request with the ticket that will answer it.
+    void setTicketObserver(std::function<void(std::uint32_t cookie, const QString& ticket)> observer)
+    {
+        m_ticketObserver = std::move(observer);
+    }
+    // The last ticket handed out, empty before the first.
+    QString lastTicket() const { return m_lastTicket; }
+    // Errors of the layout reader, one per failed createFromXml.
+    const QStringList& layoutErrors() const { return m_layoutErrors; }
+
+private:
+    sigslot::signal2<std::uint32_t, const std::wstring&> m_ticketArrived;
+    HostTicketActions m_actions;
+    QList<std::uint32_t> m_ticketRequests;
+    QString m_lastTicket;
+    QStringList m_layoutErrors;
+    std::uint32_t m_ticketSerial = 0;
+    std::function<void(std::uint32_t, const QString&)> m_ticketObserver;
+    QObject m_timerContext;
+};

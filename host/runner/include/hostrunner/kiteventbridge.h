@@ -1,0 +1,21 @@
+#pragma once
+
+class EventLog;
+class HostKit;
+
+// Turns what the kit observes into events: log lines, frames sent and received,
+// connection changes, HTTP requests, opened pages, data reports, repaint requests,
+// buddy and ticket requests. Detaches its observers when destroyed.
+class KitEventBridge
+{
+public:
+    KitEventBridge(HostKit& kit, EventLog& log);
+    ~KitEventBridge();
+    KitEventBridge(const KitEventBridge&) = delete;
+    KitEventBridge& operator=(const KitEventBridge&) = delete;
+
+private:
+    HostKit& m_kit;
+    EventLog& m_log;
+    int m_httpObserver = 0;
+};

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "hostrunner/scenario.h"
+
+#include <QJsonObject>
+#include <QString>
+
+#include <functional>
+#include <map>
+
+class EventLog;
+class HostKit;
+
+namespace glimmerix::backend {
+class BackendSimulator;
+}
+
+// Runs the steps of a scenario against the kit, one after the other, each to its end
+// (waits run the event loop). A step that cannot be carried out or an expect that
+// does not match stops the run.
+class ScenarioRunner
+{
+public:
+    // simulator: the embedded backend, or null when an outside one is used (fault
+    // steps then fail).
+    ScenarioRunner(HostKit& kit, EventLog& log, glimmerix::backend::BackendSimulator* simulator,
+                   QString componentPath);
+
+    // True when every step succeeded. The component is unloaded at the end when a
+    // load step left it loaded.
+    bool run(const QList<ScenarioStep>& steps);
+
+private:
+    using Action = bool (ScenarioRunner::*)(const QJsonObject& step, QString* error);
+
+    bool load(const QJsonObject& step, QString* error);
+    bool unload(const QJsonObject& step, QString* error);
+    bool setLoggedInUser(const QJsonObject& step, QString* error);
+    bool addUser(const QJsonObject& step, QString* error);
+    bool removeUser(const QJsonObject& step, QString* error);
+    bool setMicQueue(const QJsonObject& step, QString* error);
+    bool enterChannel(const QJsonObject& step, QString* error);
+    bool leaveChannel(const QJsonObject& step, QString* error);
+    bool subChannel(const QJsonObject& step, QString* error);
+    bool buddyInfo(const QJsonObject& step, QString* error);
+    bool ticketAction(const QJsonObject& step, QString* error);
+    bool paint(const QJsonObject& step, QString* error);
+    bool hover(const QJsonObject& step, QString* error);
+    bool click(const QJsonObject& step, QString* error);
+    bool cursor(const QJsonObject& step, QString* error);
+    bool wait(const QJsonObject& step, QString* error);
+    bool inject(const QJsonObject& step, QString* error);
+    bool fault(const QJsonObject& step, QString* error);
+    bool mark(const QJsonObject& step, QString* error);
+    bool expect(const QJsonObject& step, QString* error);
+
+    void runEventLoop(int ms);
+    void unloadIfLoaded();
+
+    HostKit& m_kit;
+    EventLog& m_log;
+    glimmerix::backend::BackendSimulator* m_simulator;
+    QString m_componentPath;
+    std::map<QString, Action> m_actions;
+    int m_markIndex = 0;
+    bool m_loaded = false;
+};

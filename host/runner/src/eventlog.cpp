@@ -1,0 +1,46 @@
+#include "hostrunner/eventlog.h"
+
+#include <QJsonDocument>
+#include <QRegularExpression>
+
+void EventLog::append(const QJsonObject& event)
+{
+    m_events.append(event);
+    if (m_out) {
+        const QByteArray line = QJsonDocument(event).toJson(QJsonDocument::Compact);
+        std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), m_out);
+        std::fputc('\n', m_out);
+        std::fflush(m_out);
+    }
+}
+
+int EventLog::count(const QJsonObject& pattern, int from) const
+{
+    int found = 0;
+    for (int i = std::max(0, from); i < m_events.size(); ++i)
+        if (matches(pattern, m_events[i]))
+            ++found;
+    return found;
+}
+
+bool EventLog::matches(const QJsonValue& pattern, const QJsonValue& value)
+{
+    if (pattern.isObject()) {
+        const QJsonObject p = pattern.toObject();
+        if (p.size() == 1 && p.contains(QLatin1String("regex"))) {
+            const QRegularExpression re(p.value(QLatin1String("regex")).toString());
+            return value.isString() && re.isValid() && re.match(value.toString()).hasMatch();
+        }
+        if (!value.isObject())
+            return false;
+        const QJsonObject v = value.toObject();
+        for (auto it = p.constBegin(); it != p.constEnd(); ++it) {
+            if (!v.contains(it.key()) || !matches(it.value(), v.value(it.key())))
+                return false;
+        }
+        return true;
+    }
+    if (pattern.isDouble() && value.isDouble())
+        return pattern.toDouble() == value.toDouble();
+    return pattern == value;
+}

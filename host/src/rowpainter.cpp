@@ -1,0 +1,115 @@
+#include "hostkit/rowpainter.h"
+
+#include <QCursor>
+#include <QPainter>
+
+#include <algorithm>
+#include <numeric>
+
+namespace {
+
+class TreeUser final : public ITreeIndicatorUser
+{
+public:
+    explicit TreeUser(UID_T uid) : m_uid(uid) {}
+    UID_T uid() const override { return m_uid; }
+
+private:
+    UID_T m_uid;
+};
+
+} // namespace
+
+HeadlessRowPainter::Laid HeadlessRowPainter::layOut(IndicatorView view, UID_T uid)
+{
+    Laid laid;
+    laid.entries = m_registry.handlers(view);
+    QList<int> orders;
+    for (const auto& entry : std::as_const(laid.entries))
+        orders.append(entry.handler->orderValue(0, 0));
+    QList<int> index(laid.entries.size());
+    std::iota(index.begin(), index.end(), 0);
+    std::stable_sort(index.begin(), index.end(), [&](int a, int b) { return orders[a] < orders[b]; });
+
+    QList<HostIndicatorRegistry::Entry> sorted;
+    TreeUser user(uid);
+    int x = 0;
+    for (int i : index) {
+        const auto& entry = laid.entries[i];
+        Cell cell;
+        cell.handlerClass = entry.className;
+        cell.order = orders[i];
+        cell.x = x;
+        cell.width = std::max(0, entry.handler->indicatorWidth(&user, 0, 0));
+        x += cell.width;
+        sorted.append(entry);
+        laid.cells.append(cell);
+    }
+    laid.entries = sorted;
+    return laid;
+}
+
+int HeadlessRowPainter::cellAt(const Laid& laid, int rowX)
+{
+    if (rowX < 0) {
+        for (int i = 0; i < laid.cells.size(); ++i)
+            if (laid.cells[i].width > 0)
+                return i;
+        return -1;
+    }
+    for (int i = 0; i < laid.cells.size(); ++i) {
+        const Cell& cell = laid.cells[i];
+        if (rowX >= cell.x && rowX < cell.x + cell.width)
+            return i;
+    }
+    return -1;
+}
+
+HeadlessRowPainter::Row HeadlessRowPainter::paintRow(IndicatorView view, UID_T uid)
+{
+    Laid laid = layOut(view, uid);
+    Row row;
+    row.uid = uid;
+    int total = 0;
+    for (const Cell& cell : std::as_const(laid.cells))
+        total += cell.width;
+    row.image = QImage(std::max(1, total), kRowHeight, QImage::Format_ARGB32_Premultiplied);
+    row.image.fill(Qt::transparent);
+    QPainter painter(&row.image);
+    TreeUser user(uid);
+    for (int i = 0; i < laid.cells.size(); ++i) {
+        Cell& cell = laid.cells[i];
+        // A handler may have been deleted by an earlier one's call.
+        if (laid.entries[i].object.isNull())
+            continue;
+        const QRectF rect(cell.x, 0, cell.width, kRowHeight);
+        painter.save();
+        cell.painted = laid.entries[i].handler->paintIndicator(&painter, rect, &user, 0);
+        painter.restore();
+    }
+    painter.end();
+    row.cells = laid.cells;
+    return row;
+}
+
+QString HeadlessRowPainter::hover(IndicatorView view, UID_T uid, int rowX, const QPoint& globalPos, QWidget* parent)
+{
+    const Laid laid = layOut(view, uid);
+    const int at = cellAt(laid, rowX);
+    if (at < 0 || laid.entries[at].object.isNull())
+        return QString();
+    QCursor::setPos(globalPos);
+    TreeUser user(uid);
+    laid.entries[at].handler->showCustomTooltip(parent, &user, 0, 0);
+    return laid.cells[at].handlerClass;
+}
+
+QString HeadlessRowPainter::click(IndicatorView view, UID_T uid, int rowX)
+{
+    const Laid laid = layOut(view, uid);
+    const int at = cellAt(laid, rowX);
+    if (at < 0 || laid.entries[at].object.isNull())
+        return QString();
+    laid.entries[at].handler->onClicked(uid);
+    return laid.cells[at].handlerClass;
+}
