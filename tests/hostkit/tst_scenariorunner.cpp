@@ -158,6 +158,10 @@ private slots:
         QTest::newRow("number as text") << QByteArray(R"({"appId":"15004"})") << frame << false;
         QTest::newRow("regex") << QByteArray(R"({"event":{"regex":"^fr"}})") << frame << true;
         QTest::newRow("regex on a number") << QByteArray(R"({"appId":{"regex":"15"}})") << frame << false;
+        const QByteArray paint = R"({"event":"paint","cells":[{"handler":"A","width":16},{"handler":"B","width":0}]})";
+        QTest::newRow("array elements as subsets") << QByteArray(R"({"cells":[{"handler":"A"},{"width":0}]})") << paint
+                                                   << true;
+        QTest::newRow("array of another length") << QByteArray(R"({"cells":[{"handler":"A"}]})") << paint << false;
         QTest::newRow("object against a scalar") << QByteArray(R"({"event":{"a":1}})") << frame << false;
     }
     void matcher()

@@ -1,5 +1,6 @@
 #include "hostrunner/eventlog.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
 
@@ -38,6 +39,16 @@ bool EventLog::matches(const QJsonValue& pattern, const QJsonValue& value)
             if (!v.contains(it.key()) || !matches(it.value(), v.value(it.key())))
                 return false;
         }
+        return true;
+    }
+    if (pattern.isArray()) {
+        const QJsonArray p = pattern.toArray();
+        const QJsonArray v = value.toArray();
+        if (!value.isArray() || p.size() != v.size())
+            return false;
+        for (qsizetype i = 0; i < p.size(); ++i)
+            if (!matches(p[i], v[i]))
+                return false;
         return true;
     }
     if (pattern.isDouble() && value.isDouble())

@@ -22,8 +22,9 @@ public:
 
     // A pattern matches a value when: both are objects and every member of the
     // pattern matches the value's member of that name; the pattern is {"regex": R}
-    // and the value is a string R matches; both are numbers with the same value;
-    // or otherwise the two are equal.
+    // and the value is a string R matches; both are arrays of the same length whose
+    // elements match pairwise; both are numbers with the same value; or otherwise the
+    // two are equal.
     static bool matches(const QJsonValue& pattern, const QJsonValue& value);
 
 private:
