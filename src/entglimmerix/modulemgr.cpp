@@ -1,7 +1,11 @@
 #include "modulemgr.h"
 
+#include "commondownload.h"
+#include "entprotocol.h"
 #include "entryapi.h"
+#include "glimmerixhandle.h"
 #include "logstream.h"
+#include "onaircardmgr.h"
 
 #include "ktutility/system.h"
 
@@ -28,33 +32,44 @@ void ModuleMgr::destroyInstance()
     s_moduleMgr = nullptr;
 }
 
-// Construction order; a step is filled in when its manager exists:
-//   1. m_pMiniCardMgr = new MiniCardMgr(entry)
-//   2. m_pOnAirCardMgr = new OnAirCardMgr(entry, nullptr)
-//   3. m_pEntProtocol = new EntProtocol(EntryApi::comRoot(), m_pMiniCardMgr, m_pOnAirCardMgr, nullptr)
-//   4. m_pGlimmerixHandle = new GlimmerixHandle(entry, nullptr)   (subscribes to ticket actions)
-//   5. CommonDownload's single instance
-//   6. connect(m_pGlimmerixHandle, "2updateUsersLight(const QSet<UID_T>&)",
-//              m_pOnAirCardMgr, "1onUpdateUsersMaixuLight(const QSet<UID_T> &)")
-ModuleMgr::ModuleMgr(EntryApi* entry) : QObject(nullptr), m_pEntryApi(entry) {}
-
-// Destruction order: the mini card manager, the on-air card manager, the level data
-// service, the ticket action handler (each pointer nulled after its delete), then
-// CommonDownload's instance.
-ModuleMgr::~ModuleMgr() = default;
-
-// Start-up order:
-//   1. m_pEntProtocol->init(); false fails the load before anything else starts.
-//   2. The answer of m_pMiniCardMgr->init().
-// With neither manager present there is nothing that can fail.
-bool ModuleMgr::init()
+ModuleMgr::ModuleMgr(EntryApi* entry) : QObject(nullptr), m_pEntryApi(entry)
 {
-    return true;
+    m_pMiniCardMgr = new MiniCardMgr(entry);
+    m_pOnAirCardMgr = new OnAirCardMgr(entry, nullptr);
+    m_pEntProtocol = new EntProtocol(EntryApi::comRoot(), m_pMiniCardMgr, m_pOnAirCardMgr, nullptr);
+    m_pGlimmerixHandle = new GlimmerixHandle(entry, nullptr); // subscribes to ticket actions
+    CommonDownload::instance();
+    connect(m_pGlimmerixHandle, SIGNAL(updateUsersLight(const QSet<UID_T>&)), m_pOnAirCardMgr,
+            SLOT(onUpdateUsersMaixuLight(const QSet<UID_T> &)));
 }
 
-// Shut-down order: m_pMiniCardMgr->uninit(), then m_pEntProtocol->uninit() (which
-// makes the on-air card manager leave the channel), each when it exists.
-void ModuleMgr::uninit() {}
+ModuleMgr::~ModuleMgr()
+{
+    delete m_pMiniCardMgr;
+    m_pMiniCardMgr = nullptr;
+    delete m_pOnAirCardMgr;
+    m_pOnAirCardMgr = nullptr;
+    delete m_pEntProtocol;
+    m_pEntProtocol = nullptr;
+    delete m_pGlimmerixHandle;
+    m_pGlimmerixHandle = nullptr;
+    CommonDownload::destroyInstance();
+}
+
+bool ModuleMgr::init()
+{
+    if (m_pEntProtocol && !m_pEntProtocol->init())
+        return false;
+    return m_pMiniCardMgr ? m_pMiniCardMgr->init() : true;
+}
+
+void ModuleMgr::uninit()
+{
+    if (m_pMiniCardMgr)
+        m_pMiniCardMgr->uninit();
+    if (m_pEntProtocol)
+        m_pEntProtocol->uninit();
+}
 
 UID_T ModuleMgr::getMyUid()
 {
@@ -66,10 +81,9 @@ UID_T ModuleMgr::getMyUid()
     return authentication->getUid();
 }
 
-// Answered by m_pMiniCardMgr->getImid(uid) once the mini card manager exists.
-qint64 ModuleMgr::getImid(UID_T)
+qint64 ModuleMgr::getImid(UID_T uid)
 {
-    return 0;
+    return m_pMiniCardMgr ? m_pMiniCardMgr->getImid(uid) : 0;
 }
 
 UID_T ModuleMgr::getCurrentMaixuUid()
@@ -78,10 +92,10 @@ UID_T ModuleMgr::getCurrentMaixuUid()
     return maixuList ? maixuList->getCurrentMaiUid() : 0;
 }
 
-// withTicket: the level data service (m_pEntProtocol->openUrlWithTicket(url)) opens
-// the page once it exists; without it nothing happens.
 void ModuleMgr::openUrl(const QString& url, bool withTicket)
 {
     if (!withTicket)
         KtUtility::system::openUrl(url.toStdWString());
+    else if (m_pEntProtocol)
+        m_pEntProtocol->openUrlWithTicket(url);
 }

@@ -6,8 +6,6 @@
 #include <QString>
 
 class EntryApi;
-// The long-lived managers, owned here. Each lands with its own feature and takes
-// its place in the construction, start-up, shut-down and destruction order below.
 class MiniCardMgr;
 class OnAirCardMgr;
 class EntProtocol;

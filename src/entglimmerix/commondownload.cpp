@@ -1,0 +1,167 @@
+#include "commondownload.h"
+
+#include "entprotocol.h"
+#include "logstream.h"
+#include "modulemgr.h"
+
+#include "kivfw/kthttpmanager.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+CommonDownload* s_commonDownload = nullptr;
+
+} // namespace
+
+CommonDownload* CommonDownload::instance()
+{
+    if (!s_commonDownload)
+        s_commonDownload = new CommonDownload;
+    return s_commonDownload;
+}
+
+void CommonDownload::destroyInstance()
+{
+    delete s_commonDownload;
+    s_commonDownload = nullptr;
+}
+
+CommonDownload::CommonDownload() : QObject(nullptr) {}
+
+CommonDownload::~CommonDownload() = default;
+
+QString CommonDownload::getImgPath(quint32 uid, const QString& key, const QString& url)
+{
+    if (url.isEmpty())
+        return QString();
+    const DownloadItem item{uid, key, url, QString()};
+    const int index = m_queue.indexOf(item);
+    if (index >= 0)
+        return m_queue.at(index).path;
+    m_queue.append(item);
+    if (!m_busy) {
+        // Busy first: a download refused at once leaves it cleared again.
+        m_busy = true;
+        _downloadFile();
+        GLOG(kLogInfo, "CommonDownload::getImgPath") << "begin download";
+    }
+    return QString();
+}
+
+void CommonDownload::_downloadFile()
+{
+    // A request the HTTP manager refuses at once never completes; it counts as failed,
+    // or the queue would stay busy for good.
+    while (!m_queue.isEmpty()) {
+        const DownloadItem& item = m_queue.first();
+        GLOG(kLogInfo, "CommonDownload::_downloadFile")
+            << "download file url = " << item.url << " key = " << item.key << " id " << item.uid;
+        auto* request = new KTHttpRequest(item.url, glimmerix::pictureFolderName(), KTHttpRequest::PreferCache, false);
+        request->setCacheFileName(fileNameFromUrl(item.url));
+        if (KTHttpManager::get(request, this, "onFileDownloadDone(bool)"))
+            return;
+        GLOG(kLogInfo, "CommonDownload::onFileDownloadDone") << "download failed";
+        dropFirst();
+    }
+    m_busy = false;
+    GLOG(kLogInfo, "CommonDownload::_downloadFile") << "download list is null end download";
+}
+
+void CommonDownload::dropFirst()
+{
+    if (!m_queue.isEmpty())
+        m_queue.removeFirst();
+}
+
+void CommonDownload::onFileDownloadDone(bool success)
+{
+    if (!success) {
+        GLOG(kLogInfo, "CommonDownload::onFileDownloadDone") << "download failed";
+        dropFirst();
+        _downloadFile();
+        return;
+    }
+    auto* response = qobject_cast<KTHttpResponse*>(sender());
+    if (!response) {
+        dropFirst();
+        _downloadFile();
+        return;
+    }
+    if (response->isObsoleted()) {
+        GLOG(kLogInfo, "CommonDownload::onFileDownloadDone") << "response is obsolete";
+        return;
+    }
+    const QString cacheFile = response->cacheFileName();
+    const QString name = fileNameFromUrl(cacheFile);
+    GLOG(kLogInfo, "CommonDownload::onFileDownloadDone") << "file download url = " << name << " path = " << cacheFile;
+    if (m_queue.isEmpty()) {
+        _downloadFile();
+        return;
+    }
+    if (fileNameFromUrl(m_queue.first().url).compare(name, Qt::CaseInsensitive) != 0) {
+        _downloadFile();
+        return;
+    }
+    m_queue.first().path = cacheFile;
+    const DownloadItem item = m_queue.first();
+    Q_EMIT downloadDoneSig(UID_T(item.uid), item.key, item.url, item.path);
+    dropFirst();
+    _downloadFile();
+}
+
+QString fileNameFromUrl(const QString& url)
+{
+    const int separator = qMax(url.lastIndexOf(QLatin1Char('\\')), url.lastIndexOf(QLatin1Char('/')));
+    if (separator <= 0)
+        return QString();
+    QString name = url.mid(separator + 1);
+    const int dot = name.indexOf(QLatin1Char('.'));
+    if (dot > 0)
+        name.truncate(dot);
+    return name;
+}
+
+namespace glimmerix {
+
+QString pictureFolderName()
+{
+    QString name = QStringLiteral("glimmeriximg");
+    if (ModuleMgr* moduleMgr = ModuleMgr::instance()) {
+        const qint64 imid = moduleMgr->getImid(moduleMgr->getMyUid());
+        // The folder separator was a backslash on Windows; here it is the platform's.
+        name += QDir::separator() + QString::number(static_cast<quint64>(imid));
+    }
+    return name;
+}
+
+void removeFile(const QString& folder, const QRegularExpression& rx)
+{
+    const QDir dir(folder);
+    if (!dir.exists())
+        return;
+    const QRegularExpression whole(QRegularExpression::anchoredPattern(rx.pattern()), rx.patternOptions());
+    const QFileInfoList entries = dir.entryInfoList(QDir::AllEntries, QDir::Name | QDir::IgnoreCase);
+    for (const QFileInfo& entry : entries) {
+        const QString name = entry.fileName();
+        if (name == QLatin1String(".") || name == QLatin1String(".."))
+            continue;
+        if (!whole.match(name).hasMatch())
+            continue;
+        const QString path = entry.absoluteFilePath();
+        if (entry.isSymLink()) {
+            QFile::remove(path); // the link itself, never its target
+        } else if (entry.isDir()) {
+            removeFile(path, QRegularExpression(QStringLiteral(".*")));
+            QDir().rmdir(path);
+        } else {
+            QFile::remove(path);
+        }
+    }
+    GLOG(kLogInfo, "glimmerix::removeFile")
+        << "Remove all file in:" << dir.absolutePath() << " match regexp:" << rx.pattern();
+}
+
+} // namespace glimmerix

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "globaldef.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <string>
+
+class KTHttpResponse;
+class OnAirCardMgr;
+
+// The component's client of the backend while the user is inside a channel: two
+// service connections (application ids 15004 and 15012), the card requests and their
+// answers, the singer photo queue and the light tests on the users' property blobs.
+class CGlimmerixProtocol : public QObject, public sigslot::has_slots
+{
+    Q_OBJECT
+
+public:
+    static constexpr std::uint32_t appid = 15004;
+    static constexpr std::uint32_t appid_ent = 15012;
+    static constexpr std::uint32_t act_id = 20140520;
+    static constexpr std::uint32_t kNoConnection = 0xFFFFFFFF;
+
+    static void createInstance(IKTComRoot* root, OnAirCardMgr* cardMgr);
+    static CGlimmerixProtocol* instance();
+    static void destroyInstance();
+
+    void start();
+    void stop();
+
+    void ReqSingerInfo(UID_T uid);
+    void ReqNobleInfo(UID_T uid);
+    void ReqSingerActivityInfo(const QList<UID_T>& uids);
+    void ReqSubscribeAnchor(bool subscribe, UID_T uid);
+    void insertDownloadQueue(const QString& url, UID_T uid);
+
+    // The user's row holds a non-zero singer level (key 20); the level is stored.
+    bool hasSingerLight(UID_T uid);
+    // The user's row holds a non-zero noble level (key 53); a non-zero level is stored.
+    bool hasNobleLight(UID_T uid);
+
+    std::uint32_t appIdConnId() const { return m_appIdConnId; }
+    std::uint32_t appIdEntConnId() const { return m_appIdEntConnId; }
+    int queuedDownloads() const { return static_cast<int>(m_downloadUrls.size()); }
+    bool isDownloading() const { return m_bDownloading; }
+
+public Q_SLOTS:
+    void onServiceReady();
+    void onServiceReady2();
+    void onServiceClosed();
+    void onConnectionClosed(uint connId);
+    void onConnectionDataArrived(uint connId, const std::string& data);
+    void DownloadFileDone(bool bSuccess);
+    void onChannelSubChanged(uint newSid);
+
+private:
+    CGlimmerixProtocol(IKTComRoot* root, OnAirCardMgr* cardMgr);
+    ~CGlimmerixProtocol() override;
+
+    bool _initServiceConnPtr();
+    bool _initServiceConnPtr2();
+    void dispatch(uint connId, std::uint32_t maxType, std::uint32_t minType, const std::string& body);
+    void _OnResSingerInfo(const std::string& body);
+    void _OnResNobleInfo(const std::string& body);
+    void _OnResSingerActivityInfo(const std::string& body);
+    void _OnResSubscribeInfo(const std::string& body);
+    void downloadNext();
+    bool readLevel(UID_T uid, std::uint16_t key, int& level) const;
+
+    IKTComRoot* m_pComRoot;
+    OnAirCardMgr* m_pOnAirCardMgr;
+    std::uint32_t m_appIdConnId = kNoConnection;
+    std::uint32_t m_appIdEntConnId = kNoConnection;
+    comptr<IZQServiceConnectionEx> m_pServiceConn;
+    comptr<IZQServiceConnectionEx> m_pServiceConn2;
+    comptr<IZQChannelInfomation> m_pChannelInfo;
+    comptr<IZQChannelUserList> m_pUserList;
+    UID_T m_lastReqSingerInfoUid = 0;
+    // The HTTP manager deletes a response after its completion slot.
+    QPointer<KTHttpResponse> m_pDownloadResponse;
+    QList<QString> m_downloadUrls;
+    QList<UID_T> m_downloadUsers;
+    bool m_bDownloading = false;
+    std::uint16_t m_pluginExtentId;
+};

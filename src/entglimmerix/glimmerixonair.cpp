@@ -1,0 +1,105 @@
+#include "glimmerixonair.h"
+
+#include "GlimmerixProtocol.h"
+#include "logstream.h"
+#include "onaircardmgr.h"
+
+#include <QCursor>
+#include <QPainter>
+#include <QRectF>
+
+GlimmerixOnAir::GlimmerixOnAir(OnAirCardMgr* cardMgr) : QObject(nullptr), m_pCardMgr(cardMgr) {}
+
+GlimmerixOnAir::~GlimmerixOnAir() = default;
+
+int GlimmerixOnAir::orderValue(std::uint32_t, std::uint32_t)
+{
+    return 30000;
+}
+
+int GlimmerixOnSingerChan::orderValue(std::uint32_t, std::uint32_t)
+{
+    return 33;
+}
+
+int GlimmerixOnAir::optionValue(std::uint32_t)
+{
+    return 0;
+}
+
+QObject* GlimmerixOnAir::handlerObject()
+{
+    return this;
+}
+
+CGlimmerixProtocol* GlimmerixOnAir::protocol() const
+{
+    return m_pCardMgr ? m_pCardMgr->protocol() : nullptr;
+}
+
+int GlimmerixOnAir::indicatorWidth(ITreeIndicatorUser* user, std::uint32_t, std::uint32_t)
+{
+    if (!user || !m_pCardMgr)
+        return 0;
+    CGlimmerixProtocol* client = protocol();
+    return client && client->hasSingerLight(user->uid()) ? glimmerix::kBadgeSize : 0;
+}
+
+double GlimmerixOnAir::paintIndicator(QPainter* painter, const QRectF& cell, ITreeIndicatorUser* user, std::uint32_t)
+{
+    if (!painter || !user || !m_pCardMgr)
+        return 0.0;
+    const UID_T uid = user->uid();
+    CGlimmerixProtocol* client = protocol();
+    if (!client || !client->hasSingerLight(uid))
+        return 0.0;
+    drawBadge(painter, cell, glimmerix::singerLevelPicture(m_pCardMgr->singerLevel(uid)),
+              QSize(glimmerix::kBadgeSize, glimmerix::kBadgeSize));
+    return glimmerix::kBadgeSize;
+}
+
+void GlimmerixOnAir::showCustomTooltip(QWidget* parent, ITreeIndicatorUser* user, std::uint32_t, std::uint32_t)
+{
+    if (!parent) {
+        GLOG(kLogWarn, "GlimmerixOnAir::showCustomTooltip") << "parentwidget is null";
+        return;
+    }
+    requestCard(user, SingerCard, parent);
+}
+
+void GlimmerixOnAir::onClicked(UID_T) {}
+
+void GlimmerixOnAir::repaintSinger(const SingerInfo& info)
+{
+    Q_EMIT userInfoUpdated(QSet<UID_T>{UID_T(info.uid)});
+}
+
+void GlimmerixOnAir::repaintUsers(const QSet<UID_T>& uids)
+{
+    Q_EMIT userInfoUpdated(uids);
+}
+
+void GlimmerixOnAir::drawBadge(QPainter* painter, const QRectF& cell, const QString& path, const QSize& size) const
+{
+    const QPixmap& pixmap = m_pCardMgr->badgePixmaps().scaled(path, size);
+    const QPointF topLeft(cell.left() + (cell.width() - size.width()) / 2.0,
+                          cell.top() + (cell.height() - size.height()) / 2.0);
+    painter->drawPixmap(topLeft, pixmap);
+}
+
+void GlimmerixOnAir::requestCard(ITreeIndicatorUser* user, int kind, QWidget* parent) const
+{
+    if (!user || !m_pCardMgr)
+        return;
+    m_pCardMgr->requestShowCard(user->uid(), QPointF(QCursor::pos()), kind, parent);
+}
+
+namespace glimmerix {
+
+QString singerLevelPicture(int level)
+{
+    const unsigned shown = qMin(static_cast<unsigned>(level), static_cast<unsigned>(kSingerLevelCap));
+    return QStringLiteral(":/theme/entglimmerix/resources/image/newlv/small/%1.png").arg(shown);
+}
+
+} // namespace glimmerix

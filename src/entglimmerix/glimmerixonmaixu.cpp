@@ -1,0 +1,94 @@
+#include "glimmerixonmaixu.h"
+
+#include "GlimmerixProtocol.h"
+#include "glimmerixhandle.h"
+#include "logstream.h"
+#include "modulemgr.h"
+#include "onaircardmgr.h"
+
+namespace {
+
+const QString& noticePicture(bool subscribed)
+{
+    static const QString checked = QStringLiteral(":/theme/entglimmerix/resources/image/icon_live_notice_check.png");
+    static const QString unchecked =
+        QStringLiteral(":/theme/entglimmerix/resources/image/icon_live_notice_uncheck.png");
+    return subscribed ? checked : unchecked;
+}
+
+const QString& heartPicture()
+{
+    static const QString heart = QStringLiteral(":/theme/entglimmerix/resources/image/icon_heart.png");
+    return heart;
+}
+
+} // namespace
+
+int GlimmerixOnMaixu::orderValue(std::uint32_t, std::uint32_t)
+{
+    return 8;
+}
+
+bool GlimmerixOnMaixu::isVideoTogetherPeer(UID_T uid)
+{
+    ModuleMgr* moduleMgr = ModuleMgr::instance();
+    if (!moduleMgr)
+        return false;
+    GlimmerixHandle* handle = moduleMgr->getGlimmerixHandle();
+    if (!handle || !handle->isInVideoTogether(uid))
+        return false;
+    return uid != moduleMgr->getCurrentMaixuUid();
+}
+
+int GlimmerixOnMaixu::indicatorWidth(ITreeIndicatorUser* user, std::uint32_t, std::uint32_t)
+{
+    if (!user || !m_pCardMgr)
+        return 0;
+    const UID_T uid = user->uid();
+    CGlimmerixProtocol* client = protocol();
+    if (!client || !client->hasSingerLight(uid))
+        return 0;
+    return isVideoTogetherPeer(uid) ? glimmerix::kNoticeButtonWidth : glimmerix::kMaixuSingerWidth;
+}
+
+double GlimmerixOnMaixu::paintIndicator(QPainter* painter, const QRectF& cell, ITreeIndicatorUser* user,
+                                        std::uint32_t reserved)
+{
+    if (!painter || !user || !m_pCardMgr)
+        return 0.0;
+    const UID_T uid = user->uid();
+    if (isVideoTogetherPeer(uid)) {
+        drawBadge(painter, cell, noticePicture(m_pCardMgr->isSubscribed(uid)),
+                  QSize(glimmerix::kNoticeButtonWidth, glimmerix::kBadgeSize));
+        return glimmerix::kNoticeButtonWidth;
+    }
+    if (m_pCardMgr->isJoinAct(uid)) {
+        drawBadge(painter, cell, heartPicture(), QSize(glimmerix::kBadgeSize, glimmerix::kBadgeSize));
+        return glimmerix::kBadgeSize;
+    }
+    return GlimmerixOnAir::paintIndicator(painter, cell, user, reserved);
+}
+
+void GlimmerixOnMaixu::showCustomTooltip(QWidget* parent, ITreeIndicatorUser* user, std::uint32_t reserved1,
+                                         std::uint32_t reserved2)
+{
+    if (user && isVideoTogetherPeer(user->uid()))
+        return; // the live notice button takes the cell
+    GlimmerixOnAir::showCustomTooltip(parent, user, reserved1, reserved2);
+}
+
+void GlimmerixOnMaixu::onClicked(UID_T uid)
+{
+    if (!isVideoTogetherPeer(uid) || !m_pCardMgr || uid == m_pCardMgr->getCurrentUid())
+        return;
+    CGlimmerixProtocol* client = CGlimmerixProtocol::instance();
+    if (m_pCardMgr->isSubscribed(uid)) {
+        GLOG(kLogInfo, "GlimmerixOnMaixu::onClicked") << "click subscribe false req";
+        if (client)
+            client->ReqSubscribeAnchor(false, uid);
+    } else {
+        GLOG(kLogInfo, "GlimmerixOnMaixu::onClicked") << "click subscribe true req";
+        if (client)
+            client->ReqSubscribeAnchor(true, uid);
+    }
+}

@@ -1,0 +1,131 @@
+#pragma once
+
+#include "badgepixmapcache.h"
+#include "globaldef.h"
+#include "onaircardrecords.h"
+
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QPointF>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QTimer>
+
+class CGlimmerixProtocol;
+class EntryApi;
+class GlimmerixOnAir;
+class GlimmerixOnMaixu;
+class GlimmerixOnNoble;
+class GlimmerixOnNobleChan;
+class GlimmerixOnSingerChan;
+class GlimmerixTipsMgr;
+class GlimmerixWndManager;
+class QWidget;
+
+// The centre of the component inside a channel: registers the badge handlers, keeps
+// the per-channel card caches, answers the badges' questions and turns a hover into a
+// card once both records of the user are there.
+class OnAirCardMgr : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit OnAirCardMgr(EntryApi* entry, QObject* parent = nullptr);
+    ~OnAirCardMgr() override;
+
+    bool registerbiz();
+    void unregisterbiz();
+
+    bool querySingerInfo(UID_T uid);
+    bool queryNobleInfo(UID_T uid);
+    bool isSubscribed(UID_T uid);
+    bool isJoinAct(UID_T uid) const;
+    UID_T getCurrentUid();
+    void OpenUrl(const QString& url, bool flag);
+
+    void requestShowCard(UID_T uid, const QPointF& pos, int kind, QWidget* parent);
+    void infoComeShowWindow(UID_T uid);
+
+    void OnResSingerInfo(const SingerInfo& info);
+    void OnResNobleInfo(NobleInfo& info);
+    void addMedalInfo(const MedalInfo& medal);
+    void addCarInfo(const CarInfo& car);
+    void OnResSubInfo(const SubInfo& info);
+    void OnResSingerActivityInfo(const QMap<UID_T, quint32>& states);
+    void onSingerImageDownloaded(const QString& path, UID_T uid);
+    void onSubChannelChanged(quint32 sid);
+    void insertSingerUidLvMap(UID_T uid, int level);
+    void insertNobleUidLvMap(UID_T uid, int level);
+
+    void getMedalInfo(quint32 medalId, MedalInfo& out) const;
+    void getCarInfo(quint32 carId, CarInfo& out) const;
+
+    // Read access for the badges and the card.
+    int singerLevel(UID_T uid) const { return m_singerUidLvMap.value(uid); }
+    int nobleLevel(UID_T uid) const { return m_nobleUidLvMap.value(uid); }
+    bool hasNobleInfo(UID_T uid) const { return m_nobleInfoMap.contains(uid); }
+    NobleInfo nobleInfo(UID_T uid) const { return m_nobleInfoMap.value(uid); }
+    bool hasSingerInfo(UID_T uid) const { return m_singerInfoMap.contains(uid); }
+    SingerInfo singerInfo(UID_T uid) const { return m_singerInfoMap.value(uid); }
+    bool isInChannel() const { return m_bEnterChannel; }
+    const CardRule& lastWindowRule() const { return m_lastWindowRule; }
+    QPointF lastPos() const { return m_lastPos; }
+    const QTimer& delayReqTimer() const { return m_delayReqTimer; }
+    CGlimmerixProtocol* protocol() const;
+    GlimmerixOnMaixu* onMaixu() const;
+    BadgePixmapCache& badgePixmaps() { return m_badgePixmaps; }
+
+    // The card's height for a kind; with or without medals.
+    static int cardHeight(int kind, bool hasMedals);
+
+    // Empties the picture folder and drops earlier users' folders.
+    static void _cleanImageCache();
+
+Q_SIGNALS:
+    // Both records of the card are there: the card window takes over from here.
+    void cardReady(UID_T uid, int kind, int width, int height);
+
+public Q_SLOTS:
+    void onEnterChannelSig();
+    void onLeaveChannelSig();
+    void onMaixuMaiTurn(UID_T uid, quint32 sec);
+    void onMaixuAdd(QList<UID_T> uids);
+    void onMaixuRemoveAll();
+    void onDownloadDoneSig(UID_T uid, QString imgKey, QString imgUrl, QString imgPath);
+    void onDelayReqSingerActInfo();
+    void onUpdateUsersMaixuLight(const QSet<UID_T>& uids);
+
+private:
+    void tryShowCard(UID_T uid, int kind);
+    bool isCardWindowOpen() const;
+    QString getNickName(UID_T uid) const;
+    void resetChannelState();
+
+    QPointer<CGlimmerixProtocol> m_pGXProtocol;
+    EntryApi* m_pEntryApi;
+    QPointer<GlimmerixOnAir> m_pOnAir;
+    QPointer<GlimmerixOnNoble> m_pOnNoble;
+    QPointer<GlimmerixOnSingerChan> m_pOnSingerChan;
+    QPointer<GlimmerixOnNobleChan> m_pOnNobleChan;
+    QPointer<GlimmerixOnMaixu> m_pOnMaixu;
+    // The card windows come with their own managers; until then these stay null and
+    // every step that needs them stops where it would call them.
+    GlimmerixWndManager* m_pWndManager = nullptr;
+    GlimmerixTipsMgr* m_pTipsMgr = nullptr;
+    QMap<UID_T, SingerInfo> m_singerInfoMap;
+    QMap<UID_T, NobleInfo> m_nobleInfoMap;
+    QMap<UID_T, int> m_singerUidLvMap;
+    QMap<UID_T, int> m_nobleUidLvMap;
+    QPointF m_lastPos;
+    CardRule m_lastWindowRule;
+    UID_T m_lastReqSingerUid = 0;
+    UID_T m_lastReqNobleUid = 0;
+    QMap<quint32, CarInfo> m_carInfoMap;
+    QMap<quint32, MedalInfo> m_medalInfoMap;
+    QTimer m_delayReqTimer;
+    QSet<quint32> m_joinActUids;
+    bool m_bEnterChannel = false;
+    BadgePixmapCache m_badgePixmaps;
+};
