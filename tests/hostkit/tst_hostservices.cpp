@@ -7,6 +7,9 @@
 #include "ktbase/nameregistry.h"
 #include "protocol/pluginextentprops.h"
 
+#include "kivfw/kivframewindow.h"
+
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -226,6 +229,27 @@ private slots:
                                        "1onGlimmerixTicketAction(int, int, const QString&)", 128));
         kit.componentLevelService().ticketActions().raise(4, 5, QStringLiteral("VideoStreamState|{}"));
         QCOMPARE(receiver.actions, (QList<int>{4, 5}));
+    }
+
+    void uiCreatorBuildsFromLayouts()
+    {
+        HostKit kit;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("card.xml"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xmlui>\n"
+                   "<KivFrameWindow objectName=\"Card\" fixSize=\"40,30\" layout=\"VBox\">\n"
+                   "  <KivWidget objectName=\"body\"/>\n</KivFrameWindow>\n</xmlui>\n");
+        file.close();
+        const auto creator = lookUp<IZQUICreator>(kit, kCommonComponentLevelServiceId);
+        std::unique_ptr<KivFrameWindow> window(creator->createFromXml(path, QStringLiteral("Card"), nullptr));
+        QVERIFY(window);
+        QCOMPARE(window->objectName(), QStringLiteral("Card"));
+        QVERIFY(kit.componentLevelService().layoutErrors().isEmpty());
+
+        QVERIFY(!creator->createFromXml(dir.filePath(QStringLiteral("missing.xml")), QString(), nullptr));
+        QCOMPARE(kit.componentLevelService().layoutErrors().size(), 1);
     }
 
     void userRowsHandBlobsOutInPlace()
