@@ -99,10 +99,16 @@ void HostServiceConnection::connectNow()
     m_socket = new QTcpSocket;
     QObject::connect(m_socket, &QTcpSocket::connected, m_socket, [this] { onConnected(); });
     QObject::connect(m_socket, &QTcpSocket::readyRead, m_socket, [this] { onReadyRead(); });
-    QObject::connect(m_socket, &QTcpSocket::disconnected, m_socket,
-                     [this] { onLost(QStringLiteral("the backend closed the connection")); });
-    QObject::connect(m_socket, &QTcpSocket::errorOccurred, m_socket, [this](QAbstractSocket::SocketError) {
-        onLost(m_socket ? m_socket->errorString() : QStringLiteral("socket error"));
+    QObject::connect(m_socket, &QTcpSocket::disconnected, m_socket, [this] { onLost(closedReason()); });
+    QObject::connect(m_socket, &QTcpSocket::errorOccurred, m_socket, [this](QAbstractSocket::SocketError error) {
+        if (error == QAbstractSocket::RemoteHostClosedError) {
+            // Whatever is still buffered belongs to the last frame.
+            if (m_socket)
+                m_decoder.append(m_socket->readAll());
+            onLost(closedReason());
+        } else {
+            onLost(m_socket ? m_socket->errorString() : QStringLiteral("socket error"));
+        }
     });
     m_socket->connectToHost(m_hub->backendHost(), m_hub->backendPort());
 }
@@ -144,6 +150,16 @@ void HostServiceConnection::onReadyRead()
         if (!*alive || !m_socket || m_connectionId != id)
             return;
     }
+}
+
+QString HostServiceConnection::closedReason() const
+{
+    if (m_decoder.buffered() == 0)
+        return QStringLiteral("the backend closed the connection");
+    // The partial frame is dropped; say how far it got.
+    return QStringLiteral("the backend closed the connection inside a frame: got %1 of %2 bytes")
+        .arg(std::max<qsizetype>(0, m_decoder.buffered() - 4))
+        .arg(m_decoder.announcedLength());
 }
 
 void HostServiceConnection::onLost(const QString& why)

@@ -201,6 +201,29 @@ private slots:
         QVERIFY(connection->getConnection(1) != id);
     }
 
+    void peerClosingInsideAFrame()
+    {
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        auto hub = std::make_shared<ServiceConnectionHub>();
+        hub->setBackend(QStringLiteral("127.0.0.1"), server.serverPort());
+        comptr<HostServiceConnection> connection = hub->create();
+        Probe probe;
+        probe.attach(*connection);
+        connection->setAppId(kAppId);
+        QTRY_VERIFY(server.hasPendingConnections());
+        QTcpSocket* peer = server.nextPendingConnection();
+        QTRY_COMPARE(probe.ready, 1);
+
+        peer->write(le32(10) + "abc");
+        peer->flush();
+        peer->disconnectFromHost();
+        QTRY_COMPARE(probe.closed.size(), 1);
+        QVERIFY(probe.data.isEmpty());
+        QCOMPARE(connection->lastError(),
+                 QStringLiteral("the backend closed the connection inside a frame: got 3 of 10 bytes"));
+    }
+
     void closeConnectionEndsTheLinkForGood()
     {
         QTcpServer server;

@@ -128,6 +128,7 @@ private:
     void onConnected();
     void onReadyRead();
     void onLost(const QString& why);
+    QString closedReason() const;
     void scheduleReconnect();
     void dropSocket();
 

@@ -7,6 +7,7 @@
 
 #include "glimmerixbackend/backendsimulator.h"
 #include "glimmerixwire/wirejson.h"
+#include "kivfw/kthttpmanager.h"
 #include "protocol/messagenumbers.h"
 
 #include <QCoreApplication>
@@ -25,6 +26,7 @@ using namespace jsonfields;
 namespace {
 
 constexpr int kDefaultExpectWithinMs = 3000;
+constexpr int kSettleMs = 50;
 
 bool parseDelivery(const QJsonObject& step, ChannelDelivery* delivery, QString* error)
 {
@@ -132,6 +134,9 @@ bool ScenarioRunner::run(const QList<ScenarioStep>& steps)
         ++done;
     }
     unloadIfLoaded();
+    // Requests still in flight end now, so nothing is left half-done at exit.
+    KTHttpManager::cancelAll();
+    runEventLoop(kSettleMs);
     m_log.append({{QStringLiteral("event"), QStringLiteral("done")},
                   {QStringLiteral("steps"), done},
                   {QStringLiteral("ok"), ok}});
