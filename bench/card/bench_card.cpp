@@ -102,8 +102,8 @@ void BM_NobleLightTest(benchmark::State& state)
 }
 BENCHMARK(BM_NobleLightTest);
 
-// Key 20 writes two level-2 lines per call; the log sink takes every line, also one
-// of a disabled level, so its allocations show up here.
+// Key 20 writes two level-2 lines per call; with that level off and no observer
+// asking for disabled lines, the sink drops them without allocating.
 void BM_SingerLightTest(benchmark::State& state)
 {
     CGlimmerixProtocol* client = g_host->protocol();
@@ -230,6 +230,7 @@ int main(int argc, char** argv)
     KtLog::setLevelEnabled(2, false);
     auto host = std::make_unique<CardHost>();
     g_host = host.get();
+    g_host->kit().logs().setScope(KtLog::ObserverScope::EnabledLevels);
     if (!g_host->load(10006))
         return 1;
     g_host->addUser(kRowUser, QStringLiteral("Aurora"), {{20, "5"}, {53, "3"}});

@@ -2,7 +2,18 @@
 
 #include <cstdio>
 
-LogCollector::LogCollector()
+LogCollector::LogCollector(KtLog::ObserverScope scope)
+{
+    subscribe(scope);
+}
+
+void LogCollector::setScope(KtLog::ObserverScope scope)
+{
+    KtLog::removeObserver(m_observerId);
+    subscribe(scope);
+}
+
+void LogCollector::subscribe(KtLog::ObserverScope scope)
 {
     m_observerId = KtLog::addObserver([this](const KtLog::LogLine& line) {
         m_lines.append(line);
@@ -12,7 +23,7 @@ LogCollector::LogCollector()
         }
         if (m_observer)
             m_observer(line);
-    });
+    }, scope);
 }
 
 LogCollector::~LogCollector()

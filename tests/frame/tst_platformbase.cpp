@@ -92,6 +92,26 @@ private slots:
         QVERIFY(written.contains(QStringLiteral("after")));
     }
 
+    void disabledLevelsReachOnlyAllLevelObservers()
+    {
+        KtLog::setFileEnabled(false);
+        KtLog::setLevelEnabled(2, false);
+        int enabledOnly = 0;
+        int allLevels = 0;
+        const int a = KtLog::addObserver([&](const KtLog::LogLine&) { ++enabledOnly; });
+        const int b = KtLog::addObserver([&](const KtLog::LogLine&) { ++allLevels; }, KtLog::ObserverScope::AllLevels);
+        DoLog2(2, "mod", "f.cpp", 1, "A::b", u"", "lib");
+        DoLog2(1, "mod", "f.cpp", 2, "A::b", u"x", "lib");
+        KtLog::removeObserver(b);
+        KtLog::removeObserver(b); // a second removal changes nothing
+        DoLog2(2, "mod", "f.cpp", 3, "A::b", u"", "lib");
+        KtLog::removeObserver(a);
+        KtLog::enableAllLevels();
+        KtLog::setFileEnabled(true);
+        QCOMPARE(enabledOnly, 1);
+        QCOMPARE(allLevels, 2);
+    }
+
     void logLevelsAreSettable()
     {
         QVERIFY(IsLogLevelEnabled(1) && IsLogLevelEnabled(2));

@@ -7,11 +7,12 @@
 
 #include <functional>
 
-// Collects every line that reaches the base library's log sink while it exists.
+// Collects every line that reaches the base library's log sink while it exists,
+// by default also the empty lines of disabled levels.
 class LogCollector
 {
 public:
-    LogCollector();
+    explicit LogCollector(KtLog::ObserverScope scope = KtLog::ObserverScope::AllLevels);
     ~LogCollector();
     LogCollector(const LogCollector&) = delete;
     LogCollector& operator=(const LogCollector&) = delete;
@@ -25,10 +26,15 @@ public:
     // Also prints each line to standard output as it arrives.
     void setEcho(bool echo) { m_echo = echo; }
     static QString format(const KtLog::LogLine& line);
+    // Whether the empty lines of disabled levels are collected too.
+    void setScope(KtLog::ObserverScope scope);
+
     // Sees each line as it arrives.
     void setLineObserver(std::function<void(const KtLog::LogLine&)> observer) { m_observer = std::move(observer); }
 
 private:
+    void subscribe(KtLog::ObserverScope scope);
+
     QVector<KtLog::LogLine> m_lines;
     int m_observerId = 0;
     bool m_echo = false;

@@ -10,9 +10,17 @@
 
 namespace {
 
+struct ObserverEntry
+{
+    KtLog::Observer observer;
+    KtLog::ObserverScope scope;
+};
+
 struct SinkState
 {
-    std::map<int, KtLog::Observer> observers;
+    std::map<int, ObserverEntry> observers;
+    int allLevelObservers = 0;
+    bool fileWanted = true;
     int nextObserverId = 1;
     QSet<std::uint16_t> disabledLevels;
     QString folderOverride;
@@ -61,6 +69,13 @@ void writeToFile(const KtLog::LogLine& line)
 void DoLog2(std::uint16_t level, const char* module, const char* file, std::uint16_t line, const char* tag,
             const char16_t* text, const char* libraryFileName)
 {
+    SinkState& sink = state();
+    const bool enabled = IsLogLevelEnabled(level);
+    if (!enabled && sink.allLevelObservers == 0)
+        return;
+    if (enabled && sink.observers.empty() && !sink.fileWanted)
+        return;
+
     KtLog::LogLine record;
     record.level = level;
     record.module = textOf(module);
@@ -70,11 +85,15 @@ void DoLog2(std::uint16_t level, const char* module, const char* file, std::uint
     record.text = text ? QString::fromUtf16(text) : QString();
     record.libraryFileName = textOf(libraryFileName);
 
-    writeToFile(record);
+    if (enabled && sink.fileWanted)
+        writeToFile(record);
+    if (sink.observers.empty())
+        return;
     // A copy, so that an observer may add or remove observers.
-    const std::map<int, KtLog::Observer> observers = state().observers;
+    const std::map<int, ObserverEntry> observers = sink.observers;
     for (const auto& entry : observers)
-        entry.second(record);
+        if (enabled || entry.second.scope == KtLog::ObserverScope::AllLevels)
+            entry.second.observer(record);
 }
 
 bool IsLogLevelEnabled(std::uint16_t level)
@@ -84,16 +103,23 @@ bool IsLogLevelEnabled(std::uint16_t level)
 
 namespace KtLog {
 
-int addObserver(Observer observer)
+int addObserver(Observer observer, ObserverScope scope)
 {
     const int id = state().nextObserverId++;
-    state().observers.emplace(id, std::move(observer));
+    state().observers.emplace(id, ObserverEntry{std::move(observer), scope});
+    if (scope == ObserverScope::AllLevels)
+        ++state().allLevelObservers;
     return id;
 }
 
 void removeObserver(int id)
 {
-    state().observers.erase(id);
+    const auto found = state().observers.find(id);
+    if (found == state().observers.end())
+        return;
+    if (found->second.scope == ObserverScope::AllLevels)
+        --state().allLevelObservers;
+    state().observers.erase(found);
 }
 
 void setLevelEnabled(std::uint16_t level, bool enabled)
@@ -107,6 +133,13 @@ void setLevelEnabled(std::uint16_t level, bool enabled)
 void enableAllLevels()
 {
     state().disabledLevels.clear();
+}
+
+void setFileEnabled(bool enabled)
+{
+    state().fileWanted = enabled;
+    if (!enabled)
+        state().file.close();
 }
 
 void setLogFolder(const QString& folder)

@@ -1,7 +1,10 @@
 #pragma once
 
-// The base library's log sink. Every line goes to the log file in the log folder
-// ("<folder>/ktlog.txt", appended) and to the registered observers.
+// The base library's log sink. Every line of an enabled level goes to the log file
+// in the log folder ("<folder>/ktlog.txt", appended) and to the registered
+// observers. A line of a disabled level (its text is empty) reaches only observers
+// registered for all levels; without such an observer it costs nothing, so that
+// chatty levels can be switched off on the paint path.
 
 #include <QString>
 
@@ -31,13 +34,22 @@ struct LogLine
 
 using Observer = std::function<void(const LogLine&)>;
 
+enum class ObserverScope
+{
+    EnabledLevels, // lines of enabled levels only
+    AllLevels,     // also the empty lines of disabled levels
+};
+
 // Answers an id for removeObserver.
-int addObserver(Observer observer);
+int addObserver(Observer observer, ObserverScope scope = ObserverScope::EnabledLevels);
 void removeObserver(int id);
 
 void setLevelEnabled(std::uint16_t level, bool enabled);
 // Every level enabled again.
 void enableAllLevels();
+
+// Whether lines are written to the log file (on by default); observers are told either way.
+void setFileEnabled(bool enabled);
 
 // The folder of the log file; created when the first line is written. An empty
 // path restores the default ("<user cache location>/entglimmerix-host/log").
