@@ -42,6 +42,18 @@ void writeActionHead(JsonWriter& w, const PAppAction& a)
     w.key("svcType").number(a.svcType).key("appId").number(a.appId).key("actionType").number(a.actionType);
 }
 
+// The "action" member of a 300/123 body, in either direction.
+void writeActionEx(JsonWriter& w, const PAppActionEx& a)
+{
+    w.key("action").beginObject();
+    writeActionHead(w, a);
+    w.key("props");
+    writeProps(w, a.props);
+    w.key("extProps");
+    writeStringMap(w, a.extProps);
+    w.endObject();
+}
+
 void singerInfo(JsonWriter& w, const std::string& body)
 {
     tagResCardLightInfoZip a;
@@ -74,13 +86,7 @@ void singerActivity(JsonWriter& w, const std::string& body)
 {
     PAppActionEx a;
     a.unpack(body);
-    w.key("action").beginObject();
-    writeActionHead(w, a);
-    w.key("props");
-    writeProps(w, a.props);
-    w.key("extProps");
-    writeStringMap(w, a.extProps);
-    w.endObject();
+    writeActionEx(w, a);
     if (a.appId == kActivityAppId && a.actionType == kActivityResAction) {
         PActivityBatchQuerySingerInfoResp r;
         r.unpack(a.data);
@@ -149,13 +155,7 @@ void activityRequest(JsonWriter& w, const std::string& body)
 {
     PAppActionEx a;
     a.unpack(body);
-    w.key("action").beginObject();
-    writeActionHead(w, a);
-    w.key("props");
-    writeProps(w, a.props);
-    w.key("extProps");
-    writeStringMap(w, a.extProps);
-    w.endObject();
+    writeActionEx(w, a);
     if (a.appId == kActivityAppId && a.actionType == kActivityReqAction) {
         PActivityBatchQuerySingerInfoReq r;
         answer::unpack(a.data, r);
