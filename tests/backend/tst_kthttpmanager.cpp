@@ -317,15 +317,30 @@ private Q_SLOTS:
         QTRY_COMPARE(KTHttpManager::instance()->pendingCount(), 0);
     }
 
+    void cancelMakesTheResponseObsolete_data()
+    {
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("while transferring") << false;
+        QTest::newRow("answer from the stored file queued") << true;
+    }
+
     void cancelMakesTheResponseObsolete()
     {
+        QFETCH(bool, stored);
+        if (stored) {
+            QVERIFY(QDir().mkpath(cacheRoot() + "glimmeriximg/0"));
+            QFile file(cacheRoot() + "glimmeriximg/0/1.png");
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("stored bytes");
+        }
         m_simulator.faults().apply("picture=delay:2000", nullptr);
         Receiver receiver;
         bool obsolete = false;
         KTHttpResponse* response = KTHttpManager::getCachedResponse(url("/pictures/photo/1.png"), "glimmeriximg\\0",
                                                                     &receiver, "onDone(bool)", 1);
         connect(response, &KTHttpResponse::finished, this, [&obsolete, response] { obsolete = response->isObsoleted(); });
-        QTest::qWait(50);
+        if (!stored)
+            QTest::qWait(50);
         KTHttpManager::cancelAll();
         QCOMPARE(receiver.calls, 0);
         QVERIFY(waitFor(receiver));
@@ -333,7 +348,7 @@ private Q_SLOTS:
         QVERIFY(obsolete);
         QTest::qWait(50);
         QCOMPARE(receiver.calls, 1);
-        QCOMPARE(filesUnderRoot(), QStringList());
+        QCOMPARE(filesUnderRoot(), stored ? QStringList{"cache/glimmeriximg/0/1.png"} : QStringList());
     }
 };
 

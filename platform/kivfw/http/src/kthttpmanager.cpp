@@ -361,6 +361,10 @@ void KTHttpManager::complete(KTHttpResponse* response, bool success)
 {
     if (response->m_finished)
         return;
+    // A cache answer is queued before cancel() can mark the response; it must not
+    // complete as a success once the response is obsolete.
+    if (response->m_obsoleted)
+        success = false;
     if (response->m_reply) {
         response->m_reply->disconnect(this);
         response->m_reply->deleteLater();
