@@ -11,6 +11,7 @@
 
 #include <QDateTime>
 #include <QRegularExpression>
+#include <QStringList>
 
 namespace {
 
@@ -25,6 +26,19 @@ quint32 unsignedDecimal(const QString& text)
     bool ok = false;
     const quint32 value = text.toUInt(&ok, 10);
     return ok ? value : 0;
+}
+
+// "yyyy-MM-dd HH:mm:ss" rewritten as "yyyy/M/d", empty when the text does not match.
+// The date and the clock time are read apart: read as one local instant, a time that a
+// daylight-saving change skips would be invalid and lose a date that is there.
+QString endDate(const QString& text)
+{
+    const QStringList parts = text.split(QLatin1Char(' '), Qt::KeepEmptyParts);
+    if (parts.size() != 2)
+        return QString();
+    const QDate date = QDate::fromString(parts.at(0), QStringLiteral("yyyy-MM-dd"));
+    const QTime time = QTime::fromString(parts.at(1), QStringLiteral("HH:mm:ss"));
+    return date.isValid() && time.isValid() ? date.toString(QStringLiteral("yyyy/M/d")) : QString();
 }
 
 } // namespace
@@ -297,8 +311,7 @@ bool parseLevelReply(const QString& text, UID_T uid, LevelOrderInfo& out)
         if (name == QLatin1String("noble")) {
             noble = unsignedDecimal(field.value());
         } else if (name == QLatin1String("expire_date")) {
-            const QDateTime date = QDateTime::fromString(field.value(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-            expireDate = date.isValid() ? date.toString(QStringLiteral("yyyy/M/d")) : QString();
+            expireDate = endDate(field.value());
         } else if (name == QLatin1String("is_singer") && field.value() == QLatin1String("false")) {
             isSinger = false;
             break;

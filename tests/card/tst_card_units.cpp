@@ -20,6 +20,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <time.h>
+
 namespace {
 
 constexpr UID_T kMyUid = 10006;
@@ -510,6 +512,12 @@ private Q_SLOTS:
             << 0u << "";
         QTest::newRow("date alone") << reply("12345", "\"expire_date\":\"2015-03-09\"") << true << true << 0u << 0u
                                     << 0u << "";
+        // Read in a zone with daylight saving (below): 02:30 on that day does not exist
+        // as a local time, and the date must survive that.
+        QTest::newRow("skipped local hour") << reply("12345", "\"expire_date\":\"2015-03-29 02:30:00\"") << true
+                                            << true << 0u << 0u << 0u << "2015/3/29";
+        QTest::newRow("hour 25") << reply("12345", "\"expire_date\":\"2015-03-09 25:00:00\"") << true << true << 0u
+                                 << 0u << 0u << "";
         QTest::newRow("not json") << QStringLiteral("{\"result\":") << false << true << 0u << 0u << 0u << "";
         QTest::newRow("members swapped")
             << QStringLiteral("{\"levelOrderMap\":[],\"result\":\"0\"}") << false << true << 0u << 0u << 0u << "";
@@ -519,8 +527,20 @@ private Q_SLOTS:
     {
         QFETCH(QString, json);
         QFETCH(bool, stored);
+        // A POSIX rule needs no zone database: clocks go from 02:00 to 03:00 on the
+        // last Sunday of March.
+        const bool hadZone = qEnvironmentVariableIsSet("TZ");
+        const QByteArray zone = qgetenv("TZ");
+        qputenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3");
+        tzset();
         LevelOrderInfo info;
-        QCOMPARE(glimmerix::parseLevelReply(json, 12345, info), stored);
+        const bool parsed = glimmerix::parseLevelReply(json, 12345, info);
+        if (hadZone)
+            qputenv("TZ", zone);
+        else
+            qunsetenv("TZ");
+        tzset();
+        QCOMPARE(parsed, stored);
         if (!stored)
             return;
         QFETCH(bool, singer);
