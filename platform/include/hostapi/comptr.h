@@ -59,16 +59,13 @@ public:
 
     // Replaces the held reference with source's T interface; false (and null) when
     // source is null or does not answer it.
+    // source may be the object held here: the old reference goes only after the query.
     bool queryFrom(IUnk* source, KTIID iid = T::iid())
     {
-        reset();
-        if (!source)
-            return false;
         void* raw = nullptr;
-        if (!source->queryInterface(iid, &raw) || !raw)
-            return false;
-        m_p = static_cast<T*>(raw);
-        return true;
+        const bool found = source && source->queryInterface(iid, &raw) && raw;
+        adopt(found ? static_cast<T*>(raw) : nullptr);
+        return found;
     }
 
     void swap(comptr& other) noexcept { std::swap(m_p, other.m_p); }
