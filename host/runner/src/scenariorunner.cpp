@@ -7,9 +7,12 @@
 
 #include "glimmerixbackend/backendsimulator.h"
 #include "glimmerixwire/wirejson.h"
+#include "kivfw/kivframewindow.h"
+#include "kivfw/kivlabelwidget.h"
 #include "kivfw/kthttpmanager.h"
 #include "protocol/messagenumbers.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDeadlineTimer>
@@ -102,6 +105,7 @@ ScenarioRunner::ScenarioRunner(HostKit& kit, EventLog& log, glimmerix::backend::
         {QStringLiteral("wait"), &ScenarioRunner::wait},
         {QStringLiteral("inject"), &ScenarioRunner::inject},
         {QStringLiteral("fault"), &ScenarioRunner::fault},
+        {QStringLiteral("card"), &ScenarioRunner::card},
         {QStringLiteral("mark"), &ScenarioRunner::mark},
         {QStringLiteral("expect"), &ScenarioRunner::expect},
     };
@@ -493,6 +497,33 @@ bool ScenarioRunner::fault(const QJsonObject& step, QString* error)
             return false;
         }
     }
+    return true;
+}
+
+// The open frame windows (the component's cards) as the host sees them: object name,
+// geometry and the texts of their visible labels. Reported as one "card" event.
+bool ScenarioRunner::card(const QJsonObject&, QString*)
+{
+    QCoreApplication::processEvents();
+    QJsonArray windows;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* window = qobject_cast<KivFrameWindow*>(widget);
+        if (!window || !window->isVisible())
+            continue;
+        QJsonObject labels;
+        for (const KivLabelWidget* label : window->findChildren<KivLabelWidget*>()) {
+            if (!label->objectName().isEmpty() && label->isVisible())
+                labels.insert(label->objectName(), label->text());
+        }
+        const QRect geometry = window->geometry();
+        windows.append(QJsonObject{{QStringLiteral("name"), window->objectName()},
+                                   {QStringLiteral("geometry"),
+                                    QJsonArray{geometry.x(), geometry.y(), geometry.width(), geometry.height()}},
+                                   {QStringLiteral("labels"), labels}});
+    }
+    QJsonObject line = event(QStringLiteral("card"));
+    line.insert(QStringLiteral("windows"), windows);
+    m_log.append(line);
     return true;
 }
 

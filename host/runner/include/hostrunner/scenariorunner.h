@@ -51,6 +51,7 @@ private:
     bool wait(const QJsonObject& step, QString* error);
     bool inject(const QJsonObject& step, QString* error);
     bool fault(const QJsonObject& step, QString* error);
+    bool card(const QJsonObject& step, QString* error);
     bool mark(const QJsonObject& step, QString* error);
     bool expect(const QJsonObject& step, QString* error);
 
