@@ -3,6 +3,7 @@
 #include "hostapi/comptr.h"
 #include "ktbase/logsink.h"
 #include "ktbase/nameregistry.h"
+#include "ktbase/perflog.h"
 #include "ktutility/system.h"
 
 #include <QtTest>
@@ -158,6 +159,25 @@ private slots:
             QCOMPARE(object.refs, 0);
         }
         QCOMPARE(object.refs, 0);
+    }
+
+    // An observer may remove observers, itself included, while a scope is reported;
+    // the scope still reaches every observer present when it ended.
+    void perfScopeObserverMayRemoveObservers()
+    {
+        QStringList seen;
+        int first = 0;
+        int second = 0;
+        first = CPerfLogProxy::addObserver([&](const char* scope, long long elapsedNs) {
+            seen << QString::fromLatin1(scope);
+            QVERIFY(elapsedNs >= 0);
+            CPerfLogProxy::removeObserver(first);
+            CPerfLogProxy::removeObserver(second);
+        });
+        second = CPerfLogProxy::addObserver([&](const char*, long long) { seen << QStringLiteral("second"); });
+        { CPerfLogProxy scope("Test::first"); }
+        { CPerfLogProxy scope("Test::second"); }
+        QCOMPARE(seen, QStringList({QStringLiteral("Test::first"), QStringLiteral("second")}));
     }
 
     void logLevelsAreSettable()

@@ -29,7 +29,9 @@ CPerfLogProxy::~CPerfLogProxy()
     if (observers().empty())
         return;
     const long long elapsed = nowNs() - m_startNs;
-    for (const auto& entry : observers())
+    // A copy, so that an observer may add or remove observers.
+    const std::map<int, Observer> current = observers();
+    for (const auto& entry : current)
         entry.second(m_scopeName, elapsed);
 }
 
