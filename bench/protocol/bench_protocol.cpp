@@ -4,10 +4,12 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "protocol/answer/answers.h"
 #include "allocationcounter.h"
@@ -176,22 +178,43 @@ void BM_MakeSingerInfoRequest(benchmark::State& state)
 }
 BENCHMARK(BM_MakeSingerInfoRequest);
 
-// Keeps each run's time per iteration so that the ratios can be printed at the end.
+// Keeps the time per iteration of every repetition so that the ratios can be printed at the
+// end. On a shared machine a run is only ever slowed down by others, so the fastest
+// repetition of each benchmark is the figure a ratio is judged by; the ratio of the medians
+// is printed beside it.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        // With repetitions the median is the figure; otherwise the single run.
-        for (const Run& r : runs) {
-            const std::string& name = r.run_name.function_name;
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
-                times[name] = r.GetAdjustedRealTime();
-            else if (r.run_type == Run::RT_Iteration && r.repetitions <= 1)
-                times[name] = r.GetAdjustedRealTime();
-        }
+        for (const Run& r : runs)
+            if (r.run_type == Run::RT_Iteration && !r.error_occurred)
+                times[r.run_name.function_name].push_back(r.GetAdjustedRealTime());
         ConsoleReporter::ReportRuns(runs);
     }
-    std::map<std::string, double> times;
+
+    double fastest(const std::string& name) const
+    {
+        const auto it = times.find(name);
+        return it == times.end() ? 0.0 : *std::min_element(it->second.begin(), it->second.end());
+    }
+    double median(const std::string& name) const
+    {
+        const auto it = times.find(name);
+        if (it == times.end())
+            return 0.0;
+        std::vector<double> sorted = it->second;
+        std::sort(sorted.begin(), sorted.end());
+        const std::size_t n = sorted.size();
+        return n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
+    }
+    std::size_t repetitions(const std::string& name) const
+    {
+        const auto it = times.find(name);
+        return it == times.end() ? 0 : it->second.size();
+    }
+
+private:
+    std::map<std::string, std::vector<double>> times;
 };
 
 bool sameAnswers()
@@ -208,12 +231,29 @@ bool sameAnswers()
     return true;
 }
 
+void printRatio(const RatioReporter& reporter, const char* label, const char* a, const char* b, const char* target)
+{
+    const double fa = reporter.fastest(a), fb = reporter.fastest(b);
+    const double ma = reporter.median(a), mb = reporter.median(b);
+    if (fa <= 0 || fb <= 0)
+        return;
+    std::printf("ratio %s: %.3f from the fastest of %zu/%zu repetitions, %.3f from the medians (target %s)\n", label,
+                fa / fb, reporter.repetitions(a), reporter.repetitions(b), ma / mb, target);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    // Repetitions of the benchmarks compared in a ratio alternate by default, so that a
+    // change in the machine's load falls on both sides; a later flag on the command line
+    // still decides.
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
         return 1;
     if (!sameAnswers()) {
         std::fprintf(stderr, "light read and full unpack disagree\n");
@@ -223,12 +263,7 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    const auto ratio = [&](const char* a, const char* b) {
-        const auto ia = reporter.times.find(a), ib = reporter.times.find(b);
-        return ia == reporter.times.end() || ib == reporter.times.end() ? 0.0 : ia->second / ib->second;
-    };
-    std::printf("ratio full unpack / light read: %.2f (target >= 5)\n", ratio("BM_FullUnpackRead", "BM_LightRead"));
-    std::printf("ratio singer decode / bare uncompress: %.3f (target <= 1.3)\n",
-                ratio("BM_DecodeSingerAnswer", "BM_BareUncompress"));
+    printRatio(reporter, "full unpack / light read", "BM_FullUnpackRead", "BM_LightRead", ">= 5");
+    printRatio(reporter, "singer decode / bare uncompress", "BM_DecodeSingerAnswer", "BM_BareUncompress", "<= 1.3");
     return 0;
 }

@@ -213,6 +213,60 @@ private slots:
         QCOMPARE(up.size(), size_t(1)); // bytes after the container stay for the caller
     }
 
+    // The flat property map must read exactly as a std::map does, whatever order a peer
+    // sends the keys in, also into a filled map and when the input runs short.
+    void propertyMapReadsLikeAMap_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("prefilled");
+        const RawBytes descending = RawBytes().u32(4).u32(9).str16("a").u32(3).str16("b").u32(9).str16("c").u32(1).str16("d");
+        QTest::newRow("descending with a repeat") << descending.bytes() << false;
+        QTest::newRow("ascending") << RawBytes().u32(3).u32(1).str16("x").u32(2).str16("").u32(7).str16("z").bytes() << false;
+        QTest::newRow("into a filled map") << descending.bytes() << true;
+        QTest::newRow("short after two entries")
+            << RawBytes().u32(3).u32(9).str16("a").u32(3).str16("b").u32(1).u16(5).bytes() << false;
+        QTest::newRow("empty") << RawBytes().u32(0).bytes() << true;
+    }
+
+    void propertyMapReadsLikeAMap()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, prefilled);
+        std::map<std::uint32_t, std::string> expected;
+        PropertyMap flat;
+        if (prefilled) {
+            expected = {{3, "kept"}, {100, "old"}};
+            flat = expected;
+        }
+        Unpack upMap(bytes.constData(), size_t(bytes.size()));
+        const QString mapError = unpackErrorOf([&] { unmarshal_container(upMap, expected); });
+        Unpack upFlat(bytes.constData(), size_t(bytes.size()));
+        QCOMPARE(unpackErrorOf([&] { unmarshal_container(upFlat, flat); }), mapError);
+        using Entries = std::vector<std::pair<std::uint32_t, std::string>>;
+        QVERIFY(Entries(flat.begin(), flat.end()) == Entries(expected.begin(), expected.end()));
+        for (const auto& [key, value] : expected)
+            QCOMPARE(flat.find(key)->second, value);
+        QVERIFY(flat.find(4) == flat.end());
+    }
+
+    void propertyMapWritesLikeAMap()
+    {
+        PropertyMap m{{20, "first"}, {5, "b"}, {20, "second"}};
+        QCOMPARE(m.at(20), std::string("first"));
+        QVERIFY(!m.insert({5, "again"}).second);
+        QVERIFY(m.emplace(1, "a").second);
+        m[30] = "d";
+        m[5] = "replaced";
+        QCOMPARE(m.erase(7), size_t(0));
+        BlockBuffer buffer;
+        Pack p(buffer);
+        marshal_container(p, m);
+        QCOMPARE(packed(p), RawBytes().u32(4).u32(1).str16("a").u32(5).str16("replaced").u32(20).str16("first")
+                                .u32(30).str16("d").bytes());
+        QCOMPARE(m.count(30), size_t(1));
+        QVERIFY_THROWS_EXCEPTION(std::out_of_range, m.at(2));
+    }
+
     void pluginExtentPropsKeepTheLaterValue()
     {
         const std::string bytes = RawBytes().u32(2).u16(20).str16("1").u16(20).str16("7").str();
@@ -237,7 +291,7 @@ private slots:
     {
         std::set<std::uint32_t> s{9, 3};
         std::vector<std::pair<std::string, std::string>> pairs{{"a", "b"}, {"", "c"}};
-        std::vector<std::map<std::uint32_t, std::string>> maps{{{16, "5"}}, {}};
+        std::vector<PropertyMap> maps{{{16, "5"}}, {}};
         BlockBuffer buffer;
         Pack p(buffer);
         marshal_container(p, s);
@@ -252,7 +306,7 @@ private slots:
         Unpack up(p.data(), p.size());
         std::set<std::uint32_t> s2;
         std::vector<std::pair<std::string, std::string>> pairs2;
-        std::vector<std::map<std::uint32_t, std::string>> maps2;
+        std::vector<PropertyMap> maps2;
         unmarshal_container(up, s2);
         unmarshal_container(up, pairs2);
         unmarshal_container(up, maps2);

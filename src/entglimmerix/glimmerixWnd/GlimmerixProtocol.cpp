@@ -35,7 +35,7 @@ comptr<T> lookupService(IKTComRoot* root, const char* serviceId)
     return comptr_query<T>(service.get());
 }
 
-const std::string* findProperty(const std::map<std::uint32_t, std::string>& props, std::uint32_t key)
+const std::string* findProperty(const sox::PropertyMap& props, std::uint32_t key)
 {
     const auto it = props.find(key);
     return it == props.end() ? nullptr : &it->second;

@@ -12,7 +12,7 @@ namespace {
 
 using namespace sox;
 
-void writeProps(JsonWriter& w, const std::map<std::uint32_t, std::string>& props)
+void writeProps(JsonWriter& w, const PropertyMap& props)
 {
     w.beginObject();
     for (const auto& [k, v] : props)

@@ -32,8 +32,8 @@ void tagResCardLightInfoZip::unmarshal(Unpack& up)
     success = up.pop_bool();
     uid = up.pop_uint32();
     rawLen = up.pop_uint32();
-    zipData = up.pop_varstr32();
-    const std::string raw = inflateStated(rawLen, zipData, kUnzipCardInfoError);
+    // Inflated straight from the received bytes; zipData is only filled by writers.
+    const InflatedRecord raw(rawLen, up.pop_varstr32_view(), kUnzipCardInfoError);
     Unpack inflated(raw.data(), raw.size());
     info.unmarshal(inflated);
 }
@@ -76,8 +76,8 @@ void tagResNobleInfo::unmarshal(Unpack& up)
 void tagResNobleInfoZip::unmarshal(Unpack& up)
 {
     rawLen = up.pop_uint32();
-    zipData = up.pop_varstr32();
-    const std::string raw = inflateStated(rawLen, zipData, kUnzipCardInfoError);
+    // Inflated straight from the received bytes; zipData is only filled by writers.
+    const InflatedRecord raw(rawLen, up.pop_varstr32_view(), kUnzipCardInfoError);
     Unpack inflated(raw.data(), raw.size());
     info.unmarshal(inflated);
 }

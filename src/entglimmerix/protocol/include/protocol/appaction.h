@@ -1,5 +1,6 @@
 #pragma once
 
+#include "protocol/flatmap.h"
 #include "protocol/packet.h"
 
 #include <map>
@@ -15,7 +16,7 @@ public:
     std::uint32_t appId = 0;
     std::uint32_t actionType = 0;
     std::string data;
-    std::map<std::uint32_t, std::string> props;
+    PropertyMap props;
 
     void marshal(Pack& p) const override;
     void unmarshal(Unpack& up) override;

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "protocol/flatmap.h"
 #include "protocol/packet.h"
 
 namespace sox {
@@ -55,7 +56,7 @@ struct PQuerySingerInfoReq {
 
 // The inflated singer record.
 struct tagResCardLightInfo {
-    std::map<std::uint32_t, std::string> props;
+    PropertyMap props;
     std::vector<std::pair<std::string, std::string>> photos; // (photoLink, photoPageLink)
 
     void unmarshal(Unpack& up);
@@ -66,8 +67,8 @@ struct tagResCardLightInfoZip {
     bool success = false;
     std::uint32_t uid = 0;
     std::uint32_t rawLen = 0;
-    std::string zipData;
-    tagResCardLightInfo info; // inflated from zipData
+    std::string zipData;       // written by the answer side; a reader leaves it empty
+    tagResCardLightInfo info; // inflated from the stream
 
     void unmarshal(Unpack& up);
     void unpack(const std::string& bytes);
@@ -86,8 +87,8 @@ struct PQueryNobleInfoReq {
 struct tagResNobleInfo {
     std::uint32_t result = 0;
     std::uint32_t uid = 0;
-    std::map<std::uint32_t, std::string> props;
-    std::vector<std::map<std::uint32_t, std::string>> medals;
+    PropertyMap props;
+    std::vector<PropertyMap> medals;
     std::map<std::string, std::string> extend;
 
     void unmarshal(Unpack& up);
@@ -96,8 +97,8 @@ struct tagResNobleInfo {
 // 32/3
 struct tagResNobleInfoZip {
     std::uint32_t rawLen = 0;
-    std::string zipData;
-    tagResNobleInfo info; // inflated from zipData
+    std::string zipData;   // written by the answer side; a reader leaves it empty
+    tagResNobleInfo info; // inflated from the stream
 
     void unmarshal(Unpack& up);
     void unpack(const std::string& bytes);

@@ -3,6 +3,7 @@
 // Container marshalling: a 32-bit element count, then the elements. Readers insert each
 // element as it comes, so of two equal keys in a map or set the first one wins.
 
+#include "protocol/flatmap.h"
 #include "protocol/packet.h"
 
 #include <list>
@@ -35,6 +36,10 @@ template <class A, class B>
 void unpackElement(Unpack& up, std::pair<A, B>& e);
 template <class K, class V>
 void unpackElement(Unpack& up, std::map<K, V>& m);
+template <class K, class V>
+void packElement(Pack& p, const FlatMap<K, V>& m);
+template <class K, class V>
+void unpackElement(Unpack& up, FlatMap<K, V>& m);
 
 template <class Container>
 void marshal_container(Pack& p, const Container& c)
@@ -61,6 +66,40 @@ void unmarshal_container(Unpack& up, std::map<K, V>& m)
             m.emplace_hint(m.end(), std::move(key), std::move(value));
         }
     }
+}
+
+// A map entry takes at least a 4-byte key and a 2-byte value length; the reserve is capped
+// like a vector's so that a burst of tiny entries cannot make it large before they are read.
+constexpr std::size_t kMinMapEntryBytes = 6;
+constexpr std::size_t kMaxMapReserve = 1024;
+
+template <class K, class V>
+void unmarshal_container(Unpack& up, FlatMap<K, V>& m)
+{
+    std::uint32_t count = up.pop_uint32();
+    std::size_t bounded = up.size() / kMinMapEntryBytes;
+    bounded = bounded < kMaxMapReserve ? bounded : kMaxMapReserve;
+    m.reserve(m.size() + (count < bounded ? count : bounded));
+    try {
+        for (; count > 0; --count) {
+            K key{};
+            unpackElement(up, key);
+            if constexpr (std::is_same_v<V, std::string>) {
+                const std::string_view value = up.pop_varstr_view();
+                m.appendUnordered(std::piecewise_construct, std::forward_as_tuple(std::move(key)),
+                                  std::forward_as_tuple(value));
+            } else {
+                V value{};
+                unpackElement(up, value);
+                m.appendUnordered(std::move(key), std::move(value));
+            }
+        }
+    } catch (...) {
+        // What was read before the fault stays, in order, as a std::map would keep it.
+        m.finishReading();
+        throw;
+    }
+    m.finishReading();
 }
 
 template <class K>
@@ -121,6 +160,12 @@ void packElement(Pack& p, const std::map<K, V>& m)
     marshal_container(p, m);
 }
 
+template <class K, class V>
+void packElement(Pack& p, const FlatMap<K, V>& m)
+{
+    marshal_container(p, m);
+}
+
 template <class A, class B>
 void unpackElement(Unpack& up, std::pair<A, B>& e)
 {
@@ -130,6 +175,12 @@ void unpackElement(Unpack& up, std::pair<A, B>& e)
 
 template <class K, class V>
 void unpackElement(Unpack& up, std::map<K, V>& m)
+{
+    unmarshal_container(up, m);
+}
+
+template <class K, class V>
+void unpackElement(Unpack& up, FlatMap<K, V>& m)
 {
     unmarshal_container(up, m);
 }

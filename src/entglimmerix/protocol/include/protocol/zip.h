@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -18,5 +19,26 @@ constexpr std::uint32_t kMaxInflatedLength = 4u * 1024u * 1024u;
 // stream is damaged or when it inflates to more than statedLength bytes. A stream that
 // inflates to fewer bytes yields just those bytes.
 std::string inflateStated(std::uint32_t statedLength, std::string_view stream, const char* errorText);
+
+// The same inflation for a record that is parsed on the spot: the bytes stay on the stack
+// when the stated length fits kInlineBytes, the size of an ordinary card record, which
+// spares the decode a heap block beside zlib's own; a larger claim goes to the heap.
+class InflatedRecord {
+public:
+    static constexpr std::size_t kInlineBytes = 4096;
+
+    InflatedRecord(std::uint32_t statedLength, std::string_view stream, const char* errorText);
+    InflatedRecord(const InflatedRecord&) = delete;
+    InflatedRecord& operator=(const InflatedRecord&) = delete;
+
+    const char* data() const { return m_data; }
+    std::size_t size() const { return m_size; }
+
+private:
+    char m_inline[kInlineBytes];
+    std::string m_heap;
+    const char* m_data = nullptr;
+    std::size_t m_size = 0;
+};
 
 } // namespace sox
