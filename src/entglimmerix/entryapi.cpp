@@ -72,9 +72,14 @@ extern "C" __attribute__((visibility("default"))) KTRESULT createComInstance(con
 
     EntryApiObject*& object = holder().object;
     if (!object) {
-        object = new (std::nothrow) EntryApiObject;
-        if (!object)
+        // QObject allocates its private part with a throwing new; nothing may leave
+        // the exported function, so any allocation failure answers out-of-memory.
+        try {
+            object = new EntryApiObject;
+        } catch (const std::bad_alloc&) {
+            object = nullptr;
             return KT_E_OUTOFMEMORY;
+        }
     }
     object->addRef();
     const KTRESULT result = object->queryInterface(IUnk_UUID, out) ? KT_S_OK : KT_E_FAIL;
