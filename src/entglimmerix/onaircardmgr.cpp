@@ -406,7 +406,9 @@ void OnAirCardMgr::OnResSingerActivityInfo(const QMap<UID_T, quint32>& states)
 void OnAirCardMgr::onSingerImageDownloaded(const QString& path, UID_T uid)
 {
     const auto it = m_singerInfoMap.find(uid);
-    if (it == m_singerInfoMap.end())
+    // A photo fetched again (a later hover re-queues a record that is still missing
+    // some) is listed once.
+    if (it == m_singerInfoMap.end() || it.value().imagePaths.contains(path))
         return;
     it.value().imagePaths.append(path);
     // Card window seam: m_pWndManager->addUserImage(path).

@@ -159,6 +159,46 @@ private Q_SLOTS:
         QCOMPARE(finishedAtEachRequest, (QList<int>{0, 1, 2, 3}));
         QCOMPARE(int(mgr()->singerInfo(10001).imagePaths.size()), fault.isEmpty() ? photos : 0);
     }
+
+    // Hovers and answers ask for a record's photos again while they are on their way.
+    void repeatedHoversFetchEachPhotoOnce_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<int>("requestsAfterALaterHover");
+        QTest::newRow("served") << QString() << 4;
+        QTest::newRow("failing: retried") << QStringLiteral("picture=error:404") << 8;
+    }
+
+    void repeatedHoversFetchEachPhotoOnce()
+    {
+        QFETCH(QString, fault);
+        QFETCH(int, requestsAfterALaterHover);
+        QString error;
+        if (!fault.isEmpty())
+            QVERIFY(m_backend.faults().apply(fault, &error));
+        mgr()->querySingerInfo(10001);
+        QTRY_VERIFY(mgr()->hasSingerInfo(10001));
+
+        int requests = 0;
+        const int observer = KTHttpManager::addRequestObserver([&](const KTHttpRequest& request) {
+            if (request.url().contains(QStringLiteral("/pictures/photo/")))
+                ++requests;
+        });
+        for (int hover = 0; hover < 3; ++hover)
+            QVERIFY(mgr()->querySingerInfo(10001));
+        QCOMPARE(client()->queuedDownloads(), 3);
+        QTRY_VERIFY(!client()->isDownloading() && client()->queuedDownloads() == 0);
+        QCOMPARE(requests, 4);
+        const QList<QString> paths = mgr()->singerInfo(10001).imagePaths;
+        QCOMPARE(int(paths.size()), fault.isEmpty() ? 4 : 0);
+        QCOMPARE(int(QSet<QString>(paths.cbegin(), paths.cend()).size()), int(paths.size()));
+
+        mgr()->querySingerInfo(10001); // later: nothing when all arrived, a retry otherwise
+        QTRY_VERIFY(!client()->isDownloading() && client()->queuedDownloads() == 0);
+        KTHttpManager::removeRequestObserver(observer);
+        QCOMPARE(requests, requestsAfterALaterHover);
+        QCOMPARE(int(mgr()->singerInfo(10001).imagePaths.size()), int(paths.size()));
+    }
 };
 
 QTEST_MAIN(TestCardFlow)

@@ -399,6 +399,34 @@ private Q_SLOTS:
         QCOMPARE(out.imagePath, QStringLiteral("/c"));
     }
 
+    void photoRepeatsAreQueuedAndListedOnce()
+    {
+        const QString a = QStringLiteral("http://127.0.0.1:1/pictures/photo/a.png");
+        const QString b = QStringLiteral("http://127.0.0.1:1/pictures/photo/b.png");
+        client()->insertDownloadQueue(a, 5); // under way
+        client()->insertDownloadQueue(a, 5);
+        client()->insertDownloadQueue(b, 5); // waiting
+        client()->insertDownloadQueue(b, 5);
+        client()->insertDownloadQueue(b, 6); // another user's
+        client()->insertDownloadQueue(b, kHigh + 5);
+        QVERIFY(client()->isDownloading());
+        QCOMPARE(client()->queuedDownloads(), 3);
+        QTRY_VERIFY(!client()->isDownloading()); // all fail against a closed port
+        QCOMPARE(m_host.logCount(QStringLiteral("CGlimmerixProtocol::DownloadFileDone"),
+                                 QStringLiteral("download user image failed")),
+                 4);
+        client()->insertDownloadQueue(a, 5); // a failed photo may be asked for again
+        QVERIFY(client()->isDownloading());
+
+        SingerInfo record = singer(51);
+        record.photos = {PhotoItem{"u1", ""}, PhotoItem{"u2", ""}};
+        mgr()->OnResSingerInfo(record);
+        mgr()->onSingerImageDownloaded(QStringLiteral("/c/u1"), 51);
+        mgr()->onSingerImageDownloaded(QStringLiteral("/c/u1"), 51);
+        mgr()->onSingerImageDownloaded(QStringLiteral("/c/u2"), 51);
+        QCOMPARE(mgr()->singerInfo(51).imagePaths, (QList<QString>{QStringLiteral("/c/u1"), QStringLiteral("/c/u2")}));
+    }
+
     void downloaderQueue()
     {
         CommonDownload* downloader = CommonDownload::instance();

@@ -454,10 +454,27 @@ void CGlimmerixProtocol::_OnResSubscribeInfo(const std::string& body)
 
 void CGlimmerixProtocol::insertDownloadQueue(const QString& url, UID_T uid)
 {
+    // Every hover and answer asks for a record's photos again while they are still on
+    // their way; a photo is fetched once at a time (a failed one may be asked again).
+    if (isQueuedOrDownloading(url, uid))
+        return;
     m_downloadUrls.append(url);
     m_downloadUsers.append(uid);
     GLOG(kLogInfo, "CGlimmerixProtocol::insertDownloadQueue") << "down img url=" << url << "  ; uid=" << uid;
     downloadNext();
+}
+
+bool CGlimmerixProtocol::isQueuedOrDownloading(const QString& url, UID_T uid) const
+{
+    // While a download is under way its user is the first of m_downloadUsers.
+    const qsizetype inFlight = m_downloadUsers.size() - m_downloadUrls.size();
+    if (inFlight > 0 && m_bDownloading && m_downloadingUrl == url && m_downloadUsers.first() == uid)
+        return true;
+    for (qsizetype i = 0; i < m_downloadUrls.size(); ++i) {
+        if (m_downloadUrls.at(i) == url && m_downloadUsers.value(i + inFlight) == uid)
+            return true;
+    }
+    return false;
 }
 
 void CGlimmerixProtocol::downloadNext()
@@ -467,6 +484,7 @@ void CGlimmerixProtocol::downloadNext()
         m_pDownloadResponse = KTHttpManager::getCachedResponse(url, glimmerix::pictureFolderName(), this,
                                                                "DownloadFileDone(bool)", kPreferCache);
         if (m_pDownloadResponse) {
+            m_downloadingUrl = url;
             m_bDownloading = true;
             return;
         }
@@ -480,6 +498,7 @@ void CGlimmerixProtocol::downloadNext()
 void CGlimmerixProtocol::DownloadFileDone(bool bSuccess)
 {
     m_bDownloading = false;
+    m_downloadingUrl.clear();
     if (m_downloadUsers.isEmpty()) // the queues were emptied by stop
         return;
     const UID_T user = UID_T(static_cast<std::uint32_t>(m_downloadUsers.takeFirst()));

@@ -69,6 +69,7 @@ private:
     void _OnResSingerActivityInfo(const std::string& body);
     void _OnResSubscribeInfo(const std::string& body);
     void downloadNext();
+    bool isQueuedOrDownloading(const QString& url, UID_T uid) const;
     bool readLevel(UID_T uid, std::uint16_t key, int& level) const;
 
     IKTComRoot* m_pComRoot;
@@ -84,6 +85,7 @@ private:
     QPointer<KTHttpResponse> m_pDownloadResponse;
     QList<QString> m_downloadUrls;
     QList<UID_T> m_downloadUsers;
+    QString m_downloadingUrl; // the photo under way; its user stays first in m_downloadUsers
     bool m_bDownloading = false;
     std::uint16_t m_pluginExtentId;
 };
