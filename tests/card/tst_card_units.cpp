@@ -198,6 +198,35 @@ private Q_SLOTS:
                  1);
     }
 
+    void singerAnswerProperties()
+    {
+        client()->onConnectionDataArrived(client()->appIdConnId(), singerAnswer(78, {}));
+        QStringList lines;
+        for (const auto& line : m_host.kit().logs().withTag(QStringLiteral("CGlimmerixProtocol::_OnResSingerInfo"))) {
+            if (line.text.startsWith(QStringLiteral("receive SingerInfo no ")))
+                lines << QStringLiteral("%1 %2").arg(line.level).arg(line.text);
+        }
+        QCOMPARE(lines, (QStringList{QStringLiteral("1 receive SingerInfo no MINLEVEL"),
+                                     QStringLiteral("2 receive SingerInfo no MUSIC_SONGLINK"),
+                                     QStringLiteral("1 receive SingerInfo no MUSIC_SONGNAME"),
+                                     QStringLiteral("1 receive SingerInfo no MUSIC_KEY_ZONELINK"),
+                                     QStringLiteral("1 receive SingerInfo no MUSIC_KEY_ALBUMLINK"),
+                                     QStringLiteral("1 receive SingerInfo no CONTRACTCHANNEL "),
+                                     QStringLiteral("1 receive SingerInfo no SETTINGLINK"),
+                                     QStringLiteral("1 receive SingerInfo no LEVELNAME")}));
+        QVERIFY(mgr()->hasSingerInfo(78));
+
+        client()->onConnectionDataArrived(client()->appIdConnId(),
+                                          singerAnswer(79, {{22, " 7x"}, {1, "l1"}, {2, "l2"}, {28, "3"}, {44, "l44"},
+                                                            {45, "l45"}, {121, "l121"}, {46, "l46"}, {27, "l27"}}));
+        const SingerInfo info = mgr()->singerInfo(79);
+        QCOMPARE(info.minlevel, 7);
+        QCOMPARE(info.maxPicCount, 3);
+        QCOMPARE((QList<std::string>{info.songLink, info.songname, info.zoneLink, info.photoZoneLink, info.channelNum,
+                                     info.settingLink, info.levelName}),
+                 (QList<std::string>{"l1", "l2", "l44", "l45", "l121", "l46", "l27"}));
+    }
+
     void nobleNoticeFlag_data()
     {
         QTest::addColumn<QByteArray>("text");

@@ -66,6 +66,36 @@ QString utf8Text(const std::string& text)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// One property of a singer answer: where it goes, and what is logged when it is absent
+// (nothing without a text; the fresh record's field stays as it is).
+struct SingerProperty {
+    std::uint32_t key;
+    void (*store)(SingerInfo& record, const std::string& value);
+    std::uint16_t level;
+    const char* missingText;
+};
+
+// In the order in which the answer is read.
+const SingerProperty kSingerProperties[] = {
+    {sox::MINLEVEL, [](SingerInfo& r, const std::string& v) { r.minlevel = atoiText(v); }, kLogInfo,
+     "receive SingerInfo no MINLEVEL"},
+    {sox::MUSIC_SONGLINK, [](SingerInfo& r, const std::string& v) { r.songLink = v; }, kLogWarn,
+     "receive SingerInfo no MUSIC_SONGLINK"},
+    {sox::MUSIC_SONGNAME, [](SingerInfo& r, const std::string& v) { r.songname = v; }, kLogInfo,
+     "receive SingerInfo no MUSIC_SONGNAME"},
+    {sox::MAXPICCOUNT, [](SingerInfo& r, const std::string& v) { r.maxPicCount = atoiText(v); }, kLogInfo, nullptr},
+    {sox::MUSIC_KEY_ZONELINK, [](SingerInfo& r, const std::string& v) { r.zoneLink = v; }, kLogInfo,
+     "receive SingerInfo no MUSIC_KEY_ZONELINK"},
+    {sox::MUSIC_KEY_ALBUMLINK, [](SingerInfo& r, const std::string& v) { r.photoZoneLink = v; }, kLogInfo,
+     "receive SingerInfo no MUSIC_KEY_ALBUMLINK"},
+    {sox::CONTRACTCHANNEL, [](SingerInfo& r, const std::string& v) { r.channelNum = v; }, kLogInfo,
+     "receive SingerInfo no CONTRACTCHANNEL "},
+    {sox::SETTINGLINK, [](SingerInfo& r, const std::string& v) { r.settingLink = v; }, kLogInfo,
+     "receive SingerInfo no SETTINGLINK"},
+    {sox::LEVELNAME, [](SingerInfo& r, const std::string& v) { r.levelName = v; }, kLogInfo,
+     "receive SingerInfo no LEVELNAME"},
+};
+
 } // namespace
 
 void CGlimmerixProtocol::createInstance(IKTComRoot* root, OnAirCardMgr* cardMgr)
@@ -300,40 +330,12 @@ void CGlimmerixProtocol::_OnResSingerInfo(const std::string& body)
     const auto& props = answer.info.props;
     const char* const tag = "CGlimmerixProtocol::_OnResSingerInfo";
 
-    if (const std::string* v = findProperty(props, sox::MINLEVEL))
-        record.minlevel = atoiText(*v);
-    else
-        GLOG(kLogInfo, tag) << "receive SingerInfo no MINLEVEL";
-    if (const std::string* v = findProperty(props, sox::MUSIC_SONGLINK))
-        record.songLink = *v;
-    else
-        GLOG(kLogWarn, tag) << "receive SingerInfo no MUSIC_SONGLINK";
-    if (const std::string* v = findProperty(props, sox::MUSIC_SONGNAME))
-        record.songname = *v;
-    else
-        GLOG(kLogInfo, tag) << "receive SingerInfo no MUSIC_SONGNAME";
-    const std::string* picCount = findProperty(props, sox::MAXPICCOUNT);
-    record.maxPicCount = picCount ? atoiText(*picCount) : 0;
-    if (const std::string* v = findProperty(props, sox::MUSIC_KEY_ZONELINK))
-        record.zoneLink = *v;
-    else
-        GLOG(kLogInfo, tag) << "receive SingerInfo no MUSIC_KEY_ZONELINK";
-    if (const std::string* v = findProperty(props, sox::MUSIC_KEY_ALBUMLINK))
-        record.photoZoneLink = *v;
-    else
-        GLOG(kLogInfo, tag) << "receive SingerInfo no MUSIC_KEY_ALBUMLINK";
-    if (const std::string* v = findProperty(props, sox::CONTRACTCHANNEL))
-        record.channelNum = *v;
-    else
-        GLOG(kLogInfo, tag) << "receive SingerInfo no CONTRACTCHANNEL ";
-    if (const std::string* v = findProperty(props, sox::SETTINGLINK))
-        record.settingLink = *v;
-    else
-        GLOG(kLogInfo, tag) << "receive SingerInfo no SETTINGLINK";
-    if (const std::string* v = findProperty(props, sox::LEVELNAME))
-        record.levelName = *v;
-    else
-        GLOG(kLogInfo, tag) << "receive SingerInfo no LEVELNAME";
+    for (const SingerProperty& property : kSingerProperties) {
+        if (const std::string* value = findProperty(props, property.key))
+            property.store(record, *value);
+        else if (property.missingText)
+            GLOG(property.level, tag) << property.missingText;
+    }
 
     GLOG(kLogInfo, tag) << "singinfo uid = " << record.uid << "; minlevel = " << record.minlevel
                         << "; songLink = " << record.songLink << "; levelName = " << record.levelName
