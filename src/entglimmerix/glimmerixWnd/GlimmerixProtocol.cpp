@@ -142,29 +142,22 @@ void CGlimmerixProtocol::start()
 
 bool CGlimmerixProtocol::_initServiceConnPtr()
 {
-    if (!m_pComRoot)
-        return false;
-    IUnk* raw = nullptr;
-    m_pComRoot->createService(kServiceConnectionServiceId, 0, &raw);
-    comptr<IUnk> service;
-    service.adopt(raw);
-    m_pServiceConn = comptr_query<IZQServiceConnectionEx>(service.get());
-    if (!m_pServiceConn) {
-        GLOG(kLogInfo, "CGlimmerixProtocol::_initServiceConnPtr") << "CGlimmerixProtocol::_initServiceConnPtr is failure!";
-        return false;
-    }
-    m_pServiceConn->setAppId(appid);
-    m_pServiceConn->readySignal().connect(this, &CGlimmerixProtocol::onServiceReady);
-    m_pServiceConn->dataArrivedSignal().connect(this, &CGlimmerixProtocol::onConnectionDataArrived);
-    m_pServiceConn->serviceClosedSignal().connect(this, &CGlimmerixProtocol::onServiceClosed);
-    m_pServiceConn->connectionClosedSignal().connect(this, &CGlimmerixProtocol::onConnectionClosed);
-    if (m_pServiceConn->isReady())
-        onServiceReady();
-    GLOG(kLogInfo, "CGlimmerixProtocol::_initServiceConnPtr") << "serviceConnection init success  appid = " << appid;
-    return true;
+    return openServiceConnection(m_pServiceConn, {appid, &CGlimmerixProtocol::onServiceReady,
+                                                  "CGlimmerixProtocol::_initServiceConnPtr",
+                                                  "CGlimmerixProtocol::_initServiceConnPtr is failure!",
+                                                  "serviceConnection init success  appid = "});
 }
 
 bool CGlimmerixProtocol::_initServiceConnPtr2()
+{
+    return openServiceConnection(m_pServiceConn2, {appid_ent, &CGlimmerixProtocol::onServiceReady2,
+                                                   "CGlimmerixProtocol::_initServiceConnPtr2",
+                                                   "CGlimmerixProtocol::_initServiceConnPtr2 is failure!",
+                                                   "serviceConnection init success  appid_ent = "});
+}
+
+bool CGlimmerixProtocol::openServiceConnection(comptr<IZQServiceConnectionEx>& connection,
+                                               const ConnectionSetup& setup)
 {
     if (!m_pComRoot)
         return false;
@@ -172,21 +165,19 @@ bool CGlimmerixProtocol::_initServiceConnPtr2()
     m_pComRoot->createService(kServiceConnectionServiceId, 0, &raw);
     comptr<IUnk> service;
     service.adopt(raw);
-    m_pServiceConn2 = comptr_query<IZQServiceConnectionEx>(service.get());
-    if (!m_pServiceConn2) {
-        GLOG(kLogInfo, "CGlimmerixProtocol::_initServiceConnPtr2")
-            << "CGlimmerixProtocol::_initServiceConnPtr2 is failure!";
+    connection = comptr_query<IZQServiceConnectionEx>(service.get());
+    if (!connection) {
+        GLOG(kLogInfo, setup.tag) << setup.failureText;
         return false;
     }
-    m_pServiceConn2->setAppId(appid_ent);
-    m_pServiceConn2->readySignal().connect(this, &CGlimmerixProtocol::onServiceReady2);
-    m_pServiceConn2->dataArrivedSignal().connect(this, &CGlimmerixProtocol::onConnectionDataArrived);
-    m_pServiceConn2->serviceClosedSignal().connect(this, &CGlimmerixProtocol::onServiceClosed);
-    m_pServiceConn2->connectionClosedSignal().connect(this, &CGlimmerixProtocol::onConnectionClosed);
-    if (m_pServiceConn2->isReady())
-        onServiceReady2();
-    GLOG(kLogInfo, "CGlimmerixProtocol::_initServiceConnPtr2")
-        << "serviceConnection init success  appid_ent = " << appid_ent;
+    connection->setAppId(setup.appId);
+    connection->readySignal().connect(this, setup.onReady);
+    connection->dataArrivedSignal().connect(this, &CGlimmerixProtocol::onConnectionDataArrived);
+    connection->serviceClosedSignal().connect(this, &CGlimmerixProtocol::onServiceClosed);
+    connection->connectionClosedSignal().connect(this, &CGlimmerixProtocol::onConnectionClosed);
+    if (connection->isReady())
+        (this->*setup.onReady)();
+    GLOG(kLogInfo, setup.tag) << setup.successText << setup.appId;
     return true;
 }
 

@@ -63,6 +63,17 @@ private:
 
     bool _initServiceConnPtr();
     bool _initServiceConnPtr2();
+
+    // What differs between the two connections: application id, ready slot and log texts.
+    struct ConnectionSetup
+    {
+        std::uint32_t appId;
+        void (CGlimmerixProtocol::*onReady)();
+        const char* tag;
+        const char* failureText;
+        const char* successText;
+    };
+    bool openServiceConnection(comptr<IZQServiceConnectionEx>& connection, const ConnectionSetup& setup);
     void dispatch(uint connId, std::uint32_t maxType, std::uint32_t minType, const std::string& body);
     void _OnResSingerInfo(const std::string& body);
     void _OnResNobleInfo(const std::string& body);
