@@ -31,17 +31,17 @@ void WireConnection::onReadyRead()
         return;
 
     m_reader.append(m_socket->readAll());
-    QByteArray frame;
+    std::string frame;
     for (;;) {
         switch (m_reader.next(&frame)) {
-        case FrameReader::Result::NeedMore:
+        case FrameDecoder::Status::NeedMore:
             return;
-        case FrameReader::Result::Oversized:
+        case FrameDecoder::Status::TooLarge:
             closeWithError(QStringLiteral("announced a frame of %1 bytes, over the limit of %2; closing")
-                               .arg(m_reader.oversizedLength())
-                               .arg(FrameReader::kMaxFrameSize));
+                               .arg(m_reader.announcedLength())
+                               .arg(FrameDecoder::kMaxFrameSize));
             return;
-        case FrameReader::Result::Frame:
+        case FrameDecoder::Status::Frame:
             handleFrame(frame);
             if (m_closing)
                 return;
@@ -56,7 +56,7 @@ bool WireConnection::readAppId()
     if (m_appIdBytes.size() < 4)
         return false;
     m_hasAppId = true;
-    m_session.appId = readLittleEndian32(m_appIdBytes.constData());
+    m_session.appId = FrameDecoder::readLittleEndian32(m_appIdBytes.constData());
     if (!WireService::isServedAppId(m_session.appId)) {
         closeWithError(QStringLiteral("unknown application id %1 (served: %2, %3); closing")
                            .arg(m_session.appId)
@@ -68,7 +68,7 @@ bool WireConnection::readAppId()
     return true;
 }
 
-void WireConnection::handleFrame(const QByteArray& frame)
+void WireConnection::handleFrame(const std::string& frame)
 {
     std::optional<WireAnswer> answer = m_service->answer(m_session, frame);
     if (!answer)
@@ -85,7 +85,7 @@ void WireConnection::send(const std::string& envelope)
 {
     if (m_closing || m_socket->state() != QAbstractSocket::ConnectedState)
         return;
-    m_socket->write(littleEndian32(static_cast<quint32>(envelope.size())));
+    m_socket->write(FrameDecoder::littleEndian32(static_cast<quint32>(envelope.size())));
     m_socket->write(envelope.data(), static_cast<qint64>(envelope.size()));
 }
 
@@ -102,11 +102,11 @@ void WireConnection::onDisconnected()
     if (m_closing)
         return;
     m_closing = true;
-    if (m_reader.bufferedBytes() > 0) {
-        const quint32 announced = m_reader.pendingLength();
+    if (m_reader.buffered() > 0) {
+        const quint32 announced = m_reader.announcedLength();
         if (announced > 0)
             qCWarning(lcBackendWire).noquote()
-                << m_session.peer << "closed inside a frame: got" << m_reader.bufferedBytes() - 4 << "of" << announced
+                << m_session.peer << "closed inside a frame: got" << m_reader.buffered() - 4 << "of" << announced
                 << "bytes; the partial frame is dropped";
         else
             qCWarning(lcBackendWire).noquote() << m_session.peer << "closed inside a frame length; dropped";

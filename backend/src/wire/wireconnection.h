@@ -1,7 +1,8 @@
 #pragma once
 
-#include "framereader.h"
 #include "wireservice.h"
+
+#include "glimmerixframing/framedecoder.h"
 
 #include <QObject>
 
@@ -23,13 +24,13 @@ private:
     void onReadyRead();
     void onDisconnected();
     bool readAppId();
-    void handleFrame(const QByteArray& frame);
+    void handleFrame(const std::string& frame);
     void send(const std::string& envelope);
     void closeWithError(const QString& reason);
 
     QTcpSocket* m_socket;
     WireService* m_service;
-    FrameReader m_reader;
+    FrameDecoder m_reader;
     WireSession m_session;
     QByteArray m_appIdBytes;
     bool m_hasAppId = false;

@@ -50,11 +50,11 @@ bool WireService::isServedAppId(quint32 appId)
     return appId == kCardAppId || appId == kEntAppId;
 }
 
-std::optional<WireAnswer> WireService::answer(WireSession& session, const QByteArray& frame)
+std::optional<WireAnswer> WireService::answer(WireSession& session, const std::string& frame)
 {
     sox::PServicePacket packet;
     try {
-        packet.unpack(frame.toStdString());
+        packet.unpack(frame);
     } catch (const sox::UnpackError& e) {
         qCWarning(lcBackendWire).noquote() << session.peer << "sent a frame that is no envelope:" << e.what();
         return std::nullopt;

@@ -2,7 +2,6 @@
 
 #include "glimmerixbackend/faultswitches.h"
 
-#include <QByteArray>
 #include <QLoggingCategory>
 #include <QString>
 
@@ -48,7 +47,7 @@ public:
 
     static bool isServedAppId(quint32 appId);
     // No answer for what is ignored, malformed or dropped.
-    std::optional<WireAnswer> answer(WireSession& session, const QByteArray& frame);
+    std::optional<WireAnswer> answer(WireSession& session, const std::string& frame);
 
 private:
     std::optional<WireAnswer> singerAnswer(const std::string& body);

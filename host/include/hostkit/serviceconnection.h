@@ -1,7 +1,8 @@
 #pragma once
 
 #include "hostkit/comobject.h"
-#include "hostkit/framedecoder.h"
+
+#include "glimmerixframing/framedecoder.h"
 
 #include "hostapi/comptr.h"
 #include "hostapi/serviceconnection.h"

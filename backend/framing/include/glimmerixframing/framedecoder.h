@@ -7,6 +7,7 @@
 
 // Splits a byte stream into frames: a 4-byte little-endian length, then that many
 // bytes. A length over kMaxFrameSize is an error the stream cannot recover from.
+// Both ends of the wire frame this way: the host kit's connections and the simulator.
 class FrameDecoder
 {
 public:
@@ -24,7 +25,9 @@ public:
 
     // 4-byte little-endian length + payload.
     static QByteArray encode(const std::string& payload);
+    // The 4 little-endian bytes of a length or an application id, and back.
     static QByteArray littleEndian32(std::uint32_t value);
+    static std::uint32_t readLittleEndian32(const char* bytes);
 
 private:
     QByteArray m_buffer;

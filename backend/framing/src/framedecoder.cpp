@@ -1,14 +1,4 @@
-#include "hostkit/framedecoder.h"
-
-namespace {
-
-std::uint32_t readLittleEndian32(const char* p)
-{
-    const auto* b = reinterpret_cast<const unsigned char*>(p);
-    return std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 | std::uint32_t(b[3]) << 24;
-}
-
-} // namespace
+#include "glimmerixframing/framedecoder.h"
 
 std::uint32_t FrameDecoder::announcedLength() const
 {
@@ -49,6 +39,12 @@ QByteArray FrameDecoder::littleEndian32(std::uint32_t value)
     for (int i = 0; i < 4; ++i)
         bytes[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
     return bytes;
+}
+
+std::uint32_t FrameDecoder::readLittleEndian32(const char* bytes)
+{
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes);
+    return std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 | std::uint32_t(b[3]) << 24;
 }
 
 QByteArray FrameDecoder::encode(const std::string& payload)
