@@ -38,6 +38,16 @@ std::string envelopeOf(std::uint32_t maxType, std::uint32_t minType, const std::
     return packet.pack();
 }
 
+// A compressed answer's bytes, its zip fields written as given.
+template <class ZipAnswer>
+std::string packedZipAnswer(const ZipAnswer& answer)
+{
+    sox::BlockBuffer buffer;
+    sox::Pack pack(buffer);
+    sox::answer::marshal(pack, answer);
+    return pack.str();
+}
+
 } // namespace
 
 WireService::WireService(SimulatorContext& context)
@@ -100,10 +110,8 @@ std::optional<WireAnswer> WireService::singerAnswer(const std::string& body)
         broken.uid = request.uid;
         broken.rawLen = kBrokenStatedLength;
         broken.zipData = kBrokenStream;
-        sox::BlockBuffer buffer;
-        sox::Pack pack(buffer);
-        sox::answer::marshal(pack, broken);
-        return deliver(RequestKind::Singer, envelopeOf(sox::kCardInfoMaxType, sox::kSingerInfoResMinType, pack.str()));
+        return deliver(RequestKind::Singer,
+                       envelopeOf(sox::kCardInfoMaxType, sox::kSingerInfoResMinType, packedZipAnswer(broken)));
     }
     const bool success = known && fault.action != FaultAction::Error;
     if (success)
@@ -125,10 +133,8 @@ std::optional<WireAnswer> WireService::nobleAnswer(const std::string& body)
         sox::tagResNobleInfoZip broken;
         broken.rawLen = kBrokenStatedLength;
         broken.zipData = kBrokenStream;
-        sox::BlockBuffer buffer;
-        sox::Pack pack(buffer);
-        sox::answer::marshal(pack, broken);
-        return deliver(RequestKind::Noble, envelopeOf(sox::kCardInfoMaxType, sox::kNobleInfoResMinType, pack.str()));
+        return deliver(RequestKind::Noble,
+                       envelopeOf(sox::kCardInfoMaxType, sox::kNobleInfoResMinType, packedZipAnswer(broken)));
     }
     sox::tagResNobleInfo info;
     info.uid = request.uid;
