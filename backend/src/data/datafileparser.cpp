@@ -70,18 +70,17 @@ std::optional<BackendData> DataFileParser::parse(const QByteArray& json)
     data.m_loggedInUid = loggedIn;
 
     const QJsonValue hosts = root.value(QStringLiteral("allowed_jump_hosts"));
-    if (!hosts.isUndefined()) {
-        if (!hosts.isArray())
-            return failed(QStringLiteral("allowed_jump_hosts"), QStringLiteral("expected an array of host names"));
-        QStringList names;
-        const QJsonArray array = hosts.toArray();
-        for (int i = 0; i < array.size(); ++i) {
-            if (!array.at(i).isString() || array.at(i).toString().isEmpty())
-                return failed(element(QStringLiteral("allowed_jump_hosts"), i), QStringLiteral("expected a host name"));
-            names.append(array.at(i).toString());
-        }
+    QStringList names;
+    if (!eachElement(hosts, QStringLiteral("allowed_jump_hosts"), QStringLiteral("expected an array of host names"),
+                     [&](const QJsonValue& host, const QString& hostPath) {
+                         if (!host.isString() || host.toString().isEmpty())
+                             return fail(hostPath, QStringLiteral("expected a host name"));
+                         names.append(host.toString());
+                         return true;
+                     }))
+        return std::nullopt;
+    if (!hosts.isUndefined())
         data.setAllowedJumpHosts(names);
-    }
 
     const QJsonValue users = root.value(QStringLiteral("users"));
     if (!users.isArray())
@@ -155,23 +154,18 @@ bool DataFileParser::parseSinger(const QJsonValue& value, const QString& path, S
         || !u32(o, QStringLiteral("max_pic_count"), path, &singer->maxPicCount))
         return false;
 
-    const QJsonValue photos = o.value(QStringLiteral("photos"));
-    if (photos.isUndefined())
-        return true;
-    const QString photosPath = child(path, QStringLiteral("photos"));
-    if (!photos.isArray())
-        return fail(photosPath, QStringLiteral("expected an array of photos"));
-    const QJsonArray array = photos.toArray();
-    for (int i = 0; i < array.size(); ++i) {
-        QJsonObject p;
-        PhotoRecord photo;
-        const QString photoPath = element(photosPath, i);
-        if (!object(array.at(i), photoPath, {"picture", "page"}, &p) || !text(p, QStringLiteral("picture"), photoPath, &photo.picture)
-            || !text(p, QStringLiteral("page"), photoPath, &photo.page))
-            return false;
-        singer->photos.append(photo);
-    }
-    return true;
+    return eachElement(o.value(QStringLiteral("photos")), child(path, QStringLiteral("photos")),
+                       QStringLiteral("expected an array of photos"),
+                       [&](const QJsonValue& item, const QString& photoPath) {
+                           QJsonObject p;
+                           PhotoRecord photo;
+                           if (!object(item, photoPath, {"picture", "page"}, &p)
+                               || !text(p, QStringLiteral("picture"), photoPath, &photo.picture)
+                               || !text(p, QStringLiteral("page"), photoPath, &photo.page))
+                               return false;
+                           singer->photos.append(photo);
+                           return true;
+                       });
 }
 
 bool DataFileParser::parseNoble(const QJsonValue& value, const QString& path, NobleRecord* noble)
@@ -209,23 +203,18 @@ bool DataFileParser::parseNoble(const QJsonValue& value, const QString& path, No
         noble->car = car;
     }
 
-    const QJsonValue medals = o.value(QStringLiteral("medals"));
-    if (medals.isUndefined())
-        return true;
-    const QString medalsPath = child(path, QStringLiteral("medals"));
-    if (!medals.isArray())
-        return fail(medalsPath, QStringLiteral("expected an array of medals"));
-    const QJsonArray array = medals.toArray();
-    for (int i = 0; i < array.size(); ++i) {
-        QJsonObject m;
-        MedalRecord medal;
-        const QString medalPath = element(medalsPath, i);
-        if (!object(array.at(i), medalPath, {"id", "picture"}, &m) || !u32(m, QStringLiteral("id"), medalPath, &medal.id)
-            || !text(m, QStringLiteral("picture"), medalPath, &medal.picture))
-            return false;
-        noble->medals.append(medal);
-    }
-    return true;
+    return eachElement(o.value(QStringLiteral("medals")), child(path, QStringLiteral("medals")),
+                       QStringLiteral("expected an array of medals"),
+                       [&](const QJsonValue& item, const QString& medalPath) {
+                           QJsonObject m;
+                           MedalRecord medal;
+                           if (!object(item, medalPath, {"id", "picture"}, &m)
+                               || !u32(m, QStringLiteral("id"), medalPath, &medal.id)
+                               || !text(m, QStringLiteral("picture"), medalPath, &medal.picture))
+                               return false;
+                           noble->medals.append(medal);
+                           return true;
+                       });
 }
 
 bool DataFileParser::parseCar(const QJsonValue& value, const QString& path, CarRecord* car)
@@ -239,28 +228,36 @@ bool DataFileParser::parseCar(const QJsonValue& value, const QString& path, CarR
 
 bool DataFileParser::parseSubscriptions(const QJsonValue& value, const QString& path, BackendData* data)
 {
+    return eachElement(
+        value, path, QStringLiteral("expected an array of {\"subscriber\", \"anchor\"}"),
+        [&](const QJsonValue& item, const QString& itemPath) {
+            QJsonObject o;
+            if (!object(item, itemPath, {"subscriber", "anchor"}, &o))
+                return false;
+            if (!o.contains(QStringLiteral("subscriber")) || !o.contains(QStringLiteral("anchor")))
+                return fail(itemPath, QStringLiteral("needs both subscriber and anchor"));
+            quint64 subscriberUid = 0;
+            quint64 anchorUid = 0;
+            if (!unsignedNumber(o, QStringLiteral("subscriber"), itemPath, std::numeric_limits<quint64>::max(),
+                                &subscriberUid)
+                || !unsignedNumber(o, QStringLiteral("anchor"), itemPath, std::numeric_limits<quint64>::max(), &anchorUid))
+                return false;
+            data->setSubscribed(static_cast<quint32>(subscriberUid), static_cast<quint32>(anchorUid), true);
+            return true;
+        });
+}
+
+bool DataFileParser::eachElement(const QJsonValue& value, const QString& path, const QString& notAnArray,
+                                 const std::function<bool(const QJsonValue&, const QString&)>& parseElement)
+{
     if (value.isUndefined())
         return true;
     if (!value.isArray())
-        return fail(path, QStringLiteral("expected an array of {\"subscriber\", \"anchor\"}"));
+        return fail(path, notAnArray);
     const QJsonArray array = value.toArray();
     for (int i = 0; i < array.size(); ++i) {
-        QJsonObject o;
-        quint32 subscriber = 0;
-        quint32 anchor = 0;
-        const QString itemPath = element(path, i);
-        if (!object(array.at(i), itemPath, {"subscriber", "anchor"}, &o))
+        if (!parseElement(array.at(i), element(path, i)))
             return false;
-        if (!o.contains(QStringLiteral("subscriber")) || !o.contains(QStringLiteral("anchor")))
-            return fail(itemPath, QStringLiteral("needs both subscriber and anchor"));
-        quint64 subscriberUid = 0;
-        quint64 anchorUid = 0;
-        if (!unsignedNumber(o, QStringLiteral("subscriber"), itemPath, std::numeric_limits<quint64>::max(), &subscriberUid)
-            || !unsignedNumber(o, QStringLiteral("anchor"), itemPath, std::numeric_limits<quint64>::max(), &anchorUid))
-            return false;
-        subscriber = static_cast<quint32>(subscriberUid);
-        anchor = static_cast<quint32>(anchorUid);
-        data->setSubscribed(subscriber, anchor, true);
     }
     return true;
 }

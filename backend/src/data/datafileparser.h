@@ -6,6 +6,7 @@
 #include <QJsonValue>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace glimmerix::backend {
@@ -27,6 +28,9 @@ private:
     bool parseCar(const QJsonValue& value, const QString& path, CarRecord* car);
     bool parseSubscriptions(const QJsonValue& value, const QString& path, BackendData* data);
 
+    // parseElement(element, its path) for each element of an optional array; absent is empty.
+    bool eachElement(const QJsonValue& value, const QString& path, const QString& notAnArray,
+                     const std::function<bool(const QJsonValue&, const QString&)>& parseElement);
     bool object(const QJsonValue& value, const QString& path, const QStringList& keys, QJsonObject* out);
     bool unsignedNumber(const QJsonObject& object, const QString& key, const QString& path, quint64 max,
                         quint64* out, bool required = false);
