@@ -80,6 +80,16 @@ QJsonObject event(const QString& name)
     return QJsonObject{{QStringLiteral("event"), name}};
 }
 
+// A step's optional "result" is what the component's call must have answered.
+bool matchesExpectedResult(const QJsonObject& step, bool result, const QString& call, QString* error)
+{
+    if (step.contains(QLatin1String("result")) && step.value(QLatin1String("result")).toBool() != result) {
+        *error = QStringLiteral("%1 answered %2").arg(call, result ? QStringLiteral("true") : QStringLiteral("false"));
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 ScenarioRunner::ScenarioRunner(HostKit& kit, EventLog& log, glimmerix::backend::BackendSimulator* simulator,
@@ -186,11 +196,7 @@ bool ScenarioRunner::load(const QJsonObject& step, QString* error)
     QJsonObject line = event(QStringLiteral("load"));
     line.insert(QStringLiteral("result"), result);
     m_log.append(line);
-    if (step.contains(QLatin1String("result")) && step.value(QLatin1String("result")).toBool() != result) {
-        *error = QStringLiteral("onLoad answered %1").arg(result ? "true" : "false");
-        return false;
-    }
-    return true;
+    return matchesExpectedResult(step, result, QStringLiteral("onLoad"), error);
 }
 
 bool ScenarioRunner::unload(const QJsonObject& step, QString* error)
@@ -204,11 +210,7 @@ bool ScenarioRunner::unload(const QJsonObject& step, QString* error)
     QJsonObject line = event(QStringLiteral("unload"));
     line.insert(QStringLiteral("result"), result);
     m_log.append(line);
-    if (step.contains(QLatin1String("result")) && step.value(QLatin1String("result")).toBool() != result) {
-        *error = QStringLiteral("onUnLoad answered %1").arg(result ? "true" : "false");
-        return false;
-    }
-    return true;
+    return matchesExpectedResult(step, result, QStringLiteral("onUnLoad"), error);
 }
 
 bool ScenarioRunner::setLoggedInUser(const QJsonObject& step, QString* error)
