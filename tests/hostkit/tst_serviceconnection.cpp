@@ -59,6 +59,28 @@ QByteArray le32(quint32 v)
     return FrameDecoder::littleEndian32(v);
 }
 
+// A hub pointed at a raw loopback server, and one probed connection made by open().
+struct RawServerLink
+{
+    QTcpServer server;
+    std::shared_ptr<ServiceConnectionHub> hub = std::make_shared<ServiceConnectionHub>();
+    comptr<HostServiceConnection> connection;
+    Probe probe;
+
+    bool listen()
+    {
+        if (!server.listen(QHostAddress::LocalHost))
+            return false;
+        hub->setBackend(QStringLiteral("127.0.0.1"), server.serverPort());
+        return true;
+    }
+    void open()
+    {
+        connection = hub->create();
+        probe.attach(*connection);
+    }
+};
+
 } // namespace
 
 class TestServiceConnection : public QObject
@@ -164,15 +186,12 @@ private slots:
     // which is then made again.
     void rawFramingAndTheFrameLimit()
     {
-        QTcpServer server;
-        QVERIFY(server.listen(QHostAddress::LocalHost));
-        auto hub = std::make_shared<ServiceConnectionHub>();
-        hub->setBackend(QStringLiteral("127.0.0.1"), server.serverPort());
+        RawServerLink link;
+        QVERIFY(link.listen());
+        auto& [server, hub, connection, probe] = link;
         QList<ServiceConnectionHub::Event> events;
         hub->setEventObserver([&](const ServiceConnectionHub::Event& e) { events.append(e); });
-        comptr<HostServiceConnection> connection = hub->create();
-        Probe probe;
-        probe.attach(*connection);
+        link.open();
         connection->setAppId(kAppId);
 
         QTRY_VERIFY(server.hasPendingConnections());
@@ -203,13 +222,10 @@ private slots:
 
     void peerClosingInsideAFrame()
     {
-        QTcpServer server;
-        QVERIFY(server.listen(QHostAddress::LocalHost));
-        auto hub = std::make_shared<ServiceConnectionHub>();
-        hub->setBackend(QStringLiteral("127.0.0.1"), server.serverPort());
-        comptr<HostServiceConnection> connection = hub->create();
-        Probe probe;
-        probe.attach(*connection);
+        RawServerLink link;
+        QVERIFY(link.listen());
+        auto& [server, hub, connection, probe] = link;
+        link.open();
         connection->setAppId(kAppId);
         QTRY_VERIFY(server.hasPendingConnections());
         QTcpSocket* peer = server.nextPendingConnection();
@@ -226,13 +242,10 @@ private slots:
 
     void closeConnectionEndsTheLinkForGood()
     {
-        QTcpServer server;
-        QVERIFY(server.listen(QHostAddress::LocalHost));
-        auto hub = std::make_shared<ServiceConnectionHub>();
-        hub->setBackend(QStringLiteral("127.0.0.1"), server.serverPort());
-        comptr<HostServiceConnection> connection = hub->create();
-        Probe probe;
-        probe.attach(*connection);
+        RawServerLink link;
+        QVERIFY(link.listen());
+        auto& [server, hub, connection, probe] = link;
+        link.open();
         connection->setAppId(kAppId);
         QTRY_COMPARE(probe.ready, 1);
         QTRY_VERIFY(server.hasPendingConnections());
@@ -271,13 +284,10 @@ private slots:
 
     void releasedInsideItsDataSignal()
     {
-        QTcpServer server;
-        QVERIFY(server.listen(QHostAddress::LocalHost));
-        auto hub = std::make_shared<ServiceConnectionHub>();
-        hub->setBackend(QStringLiteral("127.0.0.1"), server.serverPort());
-        comptr<HostServiceConnection> connection = hub->create();
-        Probe probe;
-        probe.attach(*connection);
+        RawServerLink link;
+        QVERIFY(link.listen());
+        auto& [server, hub, connection, probe] = link;
+        link.open();
         probe.releaseOnData = &connection;
         connection->setAppId(kAppId);
         QTRY_VERIFY(server.hasPendingConnections());
