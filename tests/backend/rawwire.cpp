@@ -1,5 +1,7 @@
 #include "rawwire.h"
 
+#include "rawbytes.h"
+
 #include <QDeadlineTimer>
 #include <QTcpSocket>
 #include <QtTest>
@@ -10,28 +12,22 @@ namespace rawwire {
 
 QByteArray u8(quint8 v)
 {
-    return QByteArray(1, static_cast<char>(v));
+    return RawBytes().u8(v).bytes();
 }
 
 QByteArray u32(quint32 v)
 {
-    QByteArray b(4, '\0');
-    for (int i = 0; i < 4; ++i)
-        b[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-    return b;
+    return RawBytes().u32(v).bytes();
 }
 
 QByteArray varstr(const QByteArray& s)
 {
-    QByteArray b(2, '\0');
-    b[0] = static_cast<char>(s.size() & 0xFF);
-    b[1] = static_cast<char>((s.size() >> 8) & 0xFF);
-    return b + s;
+    return RawBytes().str16(s).bytes();
 }
 
 QByteArray varstr32(const QByteArray& s)
 {
-    return u32(static_cast<quint32>(s.size())) + s;
+    return RawBytes().str32(s).bytes();
 }
 
 QByteArray envelope(quint32 maxType, quint32 minType, const QByteArray& body)
