@@ -48,7 +48,6 @@ public:
 
 private:
     static int index(RequestKind kind) { return static_cast<int>(kind); }
-    void applyTo(int kindIndex, FaultAction action, bool setsAction, std::optional<int> delay, quint32 code);
 
     std::array<FaultSetting, kRequestKindCount> m_settings{};
 };

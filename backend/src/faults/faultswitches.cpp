@@ -68,7 +68,7 @@ bool FaultSwitches::apply(const QString& spec, QString* error)
         if (!hasNumber || number > 600000)
             return fail(QStringLiteral("delay needs milliseconds, at most 600000"));
         for (int i = first; i <= last; ++i)
-            applyTo(i, FaultAction::None, false, static_cast<int>(number), 0);
+            m_settings[i].delayMs = static_cast<int>(number);
         return true;
     }
 
@@ -89,20 +89,12 @@ bool FaultSwitches::apply(const QString& spec, QString* error)
     if (action == FaultAction::Error && hasNumber && number == 0)
         return fail(QStringLiteral("an error code of 0 would be success"));
 
-    for (int i = first; i <= last; ++i)
-        applyTo(i, action, true, std::nullopt, hasNumber ? number : 1);
-    return true;
-}
-
-void FaultSwitches::applyTo(int kindIndex, FaultAction action, bool setsAction, std::optional<int> delay, quint32 code)
-{
-    FaultSetting& setting = m_settings[kindIndex];
-    if (delay)
-        setting.delayMs = *delay;
-    if (setsAction) {
-        setting.action = action;
-        setting.errorCode = code;
+    // A delay already set stays: it combines with any action.
+    for (int i = first; i <= last; ++i) {
+        m_settings[i].action = action;
+        m_settings[i].errorCode = hasNumber ? number : 1;
     }
+    return true;
 }
 
 } // namespace glimmerix::backend
