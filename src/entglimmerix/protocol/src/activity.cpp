@@ -14,10 +14,7 @@ void PActivityBatchQuerySingerInfoReq::marshal(Pack& p) const
 
 std::string PActivityBatchQuerySingerInfoReq::pack() const
 {
-    BlockBuffer buffer;
-    Pack p(buffer);
-    marshal(p);
-    return p.str();
+    return packToString(*this);
 }
 
 void PActivityBatchQuerySingerInfoResp::unmarshal(Unpack& up)

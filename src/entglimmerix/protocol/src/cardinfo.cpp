@@ -58,10 +58,7 @@ std::string PQueryNobleInfoReq::pack() const
         detail::appendLE(out, 0, 4);
         return out;
     }
-    BlockBuffer buffer;
-    Pack p(buffer);
-    marshal(p);
-    return p.str();
+    return packToString(*this);
 }
 
 void tagResNobleInfo::unmarshal(Unpack& up)

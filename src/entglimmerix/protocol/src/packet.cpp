@@ -146,12 +146,4 @@ std::ostream& Marshallable::trace(std::ostream& os) const
     return os << "trace Marshallable [ not immplement ]";
 }
 
-std::string packToString(const Marshallable& m)
-{
-    BlockBuffer buffer;
-    Pack p(buffer);
-    m.marshal(p);
-    return p.str();
-}
-
 } // namespace sox

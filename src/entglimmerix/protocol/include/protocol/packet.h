@@ -131,7 +131,14 @@ inline Unpack& operator>>(Unpack& up, Marshallable& m)
     return up;
 }
 
-// Packs m on a fresh buffer and returns the bytes.
-std::string packToString(const Marshallable& m);
+// Packs m (anything with marshal(Pack&) const) on a fresh buffer and returns the bytes.
+template <class Message>
+std::string packToString(const Message& m)
+{
+    BlockBuffer buffer;
+    Pack p(buffer);
+    m.marshal(p);
+    return p.str();
+}
 
 } // namespace sox
