@@ -82,13 +82,10 @@ void GlimmerixOnMaixu::onClicked(UID_T uid)
     if (!isVideoTogetherPeer(uid) || !m_pCardMgr || uid == m_pCardMgr->getCurrentUid())
         return;
     CGlimmerixProtocol* client = CGlimmerixProtocol::instance();
-    if (m_pCardMgr->isSubscribed(uid)) {
-        GLOG(kLogInfo, "GlimmerixOnMaixu::onClicked") << "click subscribe false req";
-        if (client)
-            client->ReqSubscribeAnchor(false, uid);
-    } else {
-        GLOG(kLogInfo, "GlimmerixOnMaixu::onClicked") << "click subscribe true req";
-        if (client)
-            client->ReqSubscribeAnchor(true, uid);
-    }
+    // A click turns the live notice the other way.
+    const bool subscribe = !m_pCardMgr->isSubscribed(uid);
+    GLOG(kLogInfo, "GlimmerixOnMaixu::onClicked")
+        << (subscribe ? "click subscribe true req" : "click subscribe false req");
+    if (client)
+        client->ReqSubscribeAnchor(subscribe, uid);
 }
