@@ -16,14 +16,14 @@ std::map<int, OpenUrlObserver>& observers()
     return s_observers;
 }
 
+} // namespace
+
 bool isWebAddress(const QUrl& url)
 {
     const QString scheme = url.scheme(); // QUrl lower-cases the scheme
     return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
            && !url.host().isEmpty();
 }
-
-} // namespace
 
 bool openUrl(const std::wstring& url)
 {

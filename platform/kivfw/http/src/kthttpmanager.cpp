@@ -1,6 +1,7 @@
 #include "kivfw/kthttpmanager.h"
 
 #include "cachelocation.h"
+#include "ktutility/system.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -56,13 +57,6 @@ QMetaMethod completionMethod(const QObject* receiver, const char* slot)
     if (!QMetaObject::checkConnectArgs(QMetaMethod::fromSignal(&KTHttpResponse::finished), method))
         return QMetaMethod();
     return method;
-}
-
-bool isWebUrl(const QUrl& url)
-{
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && !url.host().isEmpty()
-        && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }
 
 } // namespace
@@ -221,7 +215,7 @@ KTHttpResponse* KTHttpManager::submit(KTHttpRequest* request, QObject* receiver,
 bool KTHttpManager::prepare(KTHttpResponse* response)
 {
     const KTHttpRequest& request = response->m_request;
-    if (!isWebUrl(QUrl(request.url()))) {
+    if (!KtUtility::system::isWebAddress(QUrl(request.url()))) {
         failLater(response, QStringLiteral("not an http or https address: %1").arg(request.url()));
         return false;
     }

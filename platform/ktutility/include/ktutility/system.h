@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+class QUrl;
+
 namespace KtUtility {
 namespace system {
 
@@ -13,6 +15,9 @@ namespace system {
 // anything that is not an absolute address with a host is refused. Answers whether
 // the address was accepted.
 bool openUrl(const std::wstring& url);
+
+// An absolute http or https address with a host: the only kind openUrl() accepts.
+bool isWebAddress(const QUrl& url);
 
 // Sees every call: the address as given and whether it was accepted. An observer
 // that answers true keeps the browser from being started (tests, the host kit).
