@@ -41,11 +41,6 @@ const std::string* findProperty(const sox::PropertyMap& props, std::uint32_t key
     return it == props.end() ? nullptr : &it->second;
 }
 
-int atoiText(const std::string& text)
-{
-    return sox::atoiBytes(text);
-}
-
 // Decimal text; anything that is no number reads as 0.
 qint64 decimalText(const std::string& text)
 {
@@ -77,13 +72,14 @@ struct SingerProperty {
 
 // In the order in which the answer is read.
 const SingerProperty kSingerProperties[] = {
-    {sox::MINLEVEL, [](SingerInfo& r, const std::string& v) { r.minlevel = atoiText(v); }, kLogInfo,
+    {sox::MINLEVEL, [](SingerInfo& r, const std::string& v) { r.minlevel = sox::atoiBytes(v); }, kLogInfo,
      "receive SingerInfo no MINLEVEL"},
     {sox::MUSIC_SONGLINK, [](SingerInfo& r, const std::string& v) { r.songLink = v; }, kLogWarn,
      "receive SingerInfo no MUSIC_SONGLINK"},
     {sox::MUSIC_SONGNAME, [](SingerInfo& r, const std::string& v) { r.songname = v; }, kLogInfo,
      "receive SingerInfo no MUSIC_SONGNAME"},
-    {sox::MAXPICCOUNT, [](SingerInfo& r, const std::string& v) { r.maxPicCount = atoiText(v); }, kLogInfo, nullptr},
+    {sox::MAXPICCOUNT, [](SingerInfo& r, const std::string& v) { r.maxPicCount = sox::atoiBytes(v); }, kLogInfo,
+     nullptr},
     {sox::MUSIC_KEY_ZONELINK, [](SingerInfo& r, const std::string& v) { r.zoneLink = v; }, kLogInfo,
      "receive SingerInfo no MUSIC_KEY_ZONELINK"},
     {sox::MUSIC_KEY_ALBUMLINK, [](SingerInfo& r, const std::string& v) { r.photoZoneLink = v; }, kLogInfo,
