@@ -1,5 +1,7 @@
 #include "fontcatalog.h"
 
+#include "layoutparser.h"
+
 #include <QFile>
 #include <QXmlStreamReader>
 
@@ -11,11 +13,6 @@ QHash<QString, std::shared_ptr<const QHash<QString, QFont>>>& fontFiles()
     return s_files;
 }
 
-QString located(const QString& path, qint64 line, qint64 column, const QString& what)
-{
-    return QStringLiteral("%1:%2:%3: %4").arg(path).arg(line).arg(column).arg(what);
-}
-
 } // namespace
 
 bool KivFontCatalog::font(const QString& path, const QString& name, QFont* font, QString* error)
@@ -25,7 +22,7 @@ bool KivFontCatalog::font(const QString& path, const QString& name, QFont* font,
         return false;
     auto it = table->constFind(name);
     if (it == table->constEnd()) {
-        *error = located(path, 0, 0, QStringLiteral("no font named \"%1\"").arg(name));
+        *error = KivLayoutParser::located(path, 0, 0, QStringLiteral("no font named \"%1\"").arg(name));
         return false;
     }
     *font = it.value();
@@ -45,7 +42,7 @@ std::shared_ptr<const KivFontCatalog::FontTable> KivFontCatalog::load(const QStr
 
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        *error = located(path, 0, 0, QStringLiteral("cannot open the font file"));
+        *error = KivLayoutParser::located(path, 0, 0, QStringLiteral("cannot open the font file"));
         return nullptr;
     }
     auto table = std::make_shared<FontTable>();
@@ -89,7 +86,7 @@ std::shared_ptr<const KivFontCatalog::FontTable> KivFontCatalog::load(const QStr
         xml.skipCurrentElement();
     }
     if (xml.hasError()) {
-        *error = located(path, xml.lineNumber(), xml.columnNumber(), xml.errorString());
+        *error = KivLayoutParser::located(path, xml.lineNumber(), xml.columnNumber(), xml.errorString());
         return nullptr;
     }
     fontFiles().insert(path, table);

@@ -8,6 +8,7 @@
 #include "kivfw/kivlabelwidget.h"
 #include "kivfw/kivpushbutton.h"
 #include "kivfw/kivradiobutton.h"
+#include "layoutparser.h"
 
 #include <QGraphicsLinearLayout>
 #include <QVariant>
@@ -180,7 +181,7 @@ public:
 private:
     bool fail(const KivLayoutNode& node, const QString& what)
     {
-        m_error = QStringLiteral("%1:%2:%3: %4").arg(m_document.path).arg(node.line).arg(node.column).arg(what);
+        m_error = KivLayoutParser::located(m_document.path, node.line, node.column, what);
         return false;
     }
 

@@ -313,20 +313,15 @@ private:
         if (!m_xml.hasError())
             return false;
         if (m_error.isEmpty())
-            m_error = located(m_xml.lineNumber(), m_xml.columnNumber(), m_xml.errorString());
+            m_error = KivLayoutParser::located(m_path, m_xml.lineNumber(), m_xml.columnNumber(), m_xml.errorString());
         return true;
     }
 
     bool fail(const QString& what)
     {
         if (m_error.isEmpty())
-            m_error = located(m_xml.lineNumber(), m_xml.columnNumber(), what);
+            m_error = KivLayoutParser::located(m_path, m_xml.lineNumber(), m_xml.columnNumber(), what);
         return false;
-    }
-
-    QString located(qint64 line, qint64 column, const QString& what) const
-    {
-        return QStringLiteral("%1:%2:%3: %4").arg(m_path).arg(line).arg(column).arg(what);
     }
 
     QString m_path;
@@ -352,8 +347,13 @@ std::shared_ptr<const KivLayoutDocument> KivLayoutParser::parse(const QString& p
     while (!xml.atEnd())
         xml.readNext();
     if (xml.hasError()) {
-        *error = QStringLiteral("%1:%2:%3: %4").arg(path).arg(xml.lineNumber()).arg(xml.columnNumber()).arg(xml.errorString());
+        *error = located(path, xml.lineNumber(), xml.columnNumber(), xml.errorString());
         return nullptr;
     }
     return document;
+}
+
+QString KivLayoutParser::located(const QString& path, qint64 line, qint64 column, const QString& what)
+{
+    return QStringLiteral("%1:%2:%3: %4").arg(path).arg(line).arg(column).arg(what);
 }

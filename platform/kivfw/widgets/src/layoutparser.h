@@ -11,4 +11,6 @@ class KivLayoutParser
 {
 public:
     static std::shared_ptr<const KivLayoutDocument> parse(const QString& path, QString* error);
+    // "<file>:<line>:<column>: <what>", the form of every layout and font file error.
+    static QString located(const QString& path, qint64 line, qint64 column, const QString& what);
 };
