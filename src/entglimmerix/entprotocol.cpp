@@ -116,13 +116,7 @@ EntProtocol::~EntProtocol()
 
 void EntProtocol::_initZQUDBTicketPtr()
 {
-    if (m_pComRoot) {
-        IUnk* raw = nullptr;
-        m_pComRoot->getService(&raw, kCommonComponentLevelServiceId);
-        comptr<IUnk> service;
-        service.adopt(raw);
-        m_pUDBTicket = comptr_query<IZQUDBTicket>(service.get(), IZQUDBTicket_UUID);
-    }
+    m_pUDBTicket = EntryApi::serviceInterface<IZQUDBTicket>(m_pComRoot.get(), kCommonComponentLevelServiceId);
     if (!m_pUDBTicket) {
         GLOG(kLogInfo, "EntProtocol::_initZQUDBTicketPtr") << "UDBTicketPtr is null";
         return;
@@ -135,13 +129,7 @@ bool EntProtocol::init()
 {
     _initZQUDBTicketPtr();
     if (m_pOnAirCardMgr) {
-        if (m_pComRoot) {
-            IUnk* raw = nullptr;
-            m_pComRoot->getService(&raw, kCommonServiceId);
-            comptr<IUnk> service;
-            service.adopt(raw);
-            m_pDebusHelper = comptr_query<IZQDebusHelper>(service.get(), IZQDebusHelper_UUID);
-        }
+        m_pDebusHelper = EntryApi::serviceInterface<IZQDebusHelper>(m_pComRoot.get(), kCommonServiceId);
         if (!m_pDebusHelper) {
             GLOG(kLogInfo, "EntProtocol::init") << " init DebusHelperPt failed";
             return false;

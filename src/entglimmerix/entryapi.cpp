@@ -178,13 +178,13 @@ void EntryApi::reportLoadComState(bool success)
         << (success ? "report 'load component success'" : "report 'load component failed'");
 }
 
-comptr<IUnk> EntryApi::service(const char* serviceId)
+comptr<IUnk> EntryApi::service(IKTComRoot* root, const char* serviceId)
 {
     comptr<IUnk> object;
-    if (!s_comRoot)
+    if (!root)
         return object;
     IUnk* raw = nullptr;
-    s_comRoot->getService(&raw, serviceId);
+    root->getService(&raw, serviceId);
     object.adopt(raw);
     return object;
 }

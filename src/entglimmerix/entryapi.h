@@ -48,13 +48,16 @@ public:
 
     // The root's service serviceId asked for T; null when either is missing.
     template <class T>
-    static comptr<T> serviceInterface(const char* serviceId);
+    static comptr<T> serviceInterface(const char* serviceId) { return serviceInterface<T>(comRoot(), serviceId); }
+    // The same on the given root.
+    template <class T>
+    static comptr<T> serviceInterface(IKTComRoot* root, const char* serviceId);
 
 protected:
     EntryApi();
 
 private:
-    static comptr<IUnk> service(const char* serviceId);
+    static comptr<IUnk> service(IKTComRoot* root, const char* serviceId);
 
     std::unique_ptr<ComDataReporter> m_pReporter;
     std::uint32_t m_id = 0;
@@ -63,9 +66,9 @@ private:
 };
 
 template <class T>
-comptr<T> EntryApi::serviceInterface(const char* serviceId)
+comptr<T> EntryApi::serviceInterface(IKTComRoot* root, const char* serviceId)
 {
-    const comptr<IUnk> object = service(serviceId);
+    const comptr<IUnk> object = service(root, serviceId);
     return comptr_query<T>(object.get());
 }
 

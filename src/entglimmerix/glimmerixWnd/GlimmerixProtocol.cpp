@@ -1,6 +1,7 @@
 #include "GlimmerixProtocol.h"
 
 #include "commondownload.h"
+#include "entryapi.h"
 #include "logstream.h"
 #include "onaircardmgr.h"
 
@@ -22,18 +23,6 @@ constexpr char kUnpackErrorModule[] = "CGlimmerixProtocol_UnpackError";
 constexpr std::uint16_t kSingerLevelKey = 20;
 constexpr std::uint16_t kNobleLevelKey = 53;
 constexpr int kPreferCache = 1;
-
-template <class T>
-comptr<T> lookupService(IKTComRoot* root, const char* serviceId)
-{
-    if (!root)
-        return {};
-    IUnk* raw = nullptr;
-    root->getService(&raw, serviceId);
-    comptr<IUnk> service;
-    service.adopt(raw);
-    return comptr_query<T>(service.get());
-}
 
 const std::string* findProperty(const sox::PropertyMap& props, std::uint32_t key)
 {
@@ -130,10 +119,10 @@ void CGlimmerixProtocol::start()
         return;
     _initServiceConnPtr();
     _initServiceConnPtr2();
-    m_pChannelInfo = lookupService<IZQChannelInfomation>(m_pComRoot, kChannelServiceId);
+    m_pChannelInfo = EntryApi::serviceInterface<IZQChannelInfomation>(m_pComRoot, kChannelServiceId);
     if (m_pChannelInfo)
         m_pChannelInfo->subChannelChangedSignal().connect(this, &CGlimmerixProtocol::onChannelSubChanged);
-    m_pUserList = lookupService<IZQChannelUserList>(m_pComRoot, kChannelServiceId);
+    m_pUserList = EntryApi::serviceInterface<IZQChannelUserList>(m_pComRoot, kChannelServiceId);
 }
 
 bool CGlimmerixProtocol::_initServiceConnPtr()
@@ -253,11 +242,11 @@ void CGlimmerixProtocol::ReqSubscribeAnchor(bool subscribe, UID_T uid)
     std::uint32_t curid = 0;
     std::uint32_t channelId = 0;
     {
-        const auto authentication = lookupService<IZQAuthentication>(m_pComRoot, kCommonServiceId);
+        const auto authentication = EntryApi::serviceInterface<IZQAuthentication>(m_pComRoot, kCommonServiceId);
         if (!authentication)
             return;
         curid = static_cast<std::uint32_t>(authentication->getUid());
-        const auto channelInfo = lookupService<IZQChannelInfomation>(m_pComRoot, kChannelServiceId);
+        const auto channelInfo = EntryApi::serviceInterface<IZQChannelInfomation>(m_pComRoot, kChannelServiceId);
         if (!channelInfo)
             return;
         channelId = channelInfo->getChannelId();
