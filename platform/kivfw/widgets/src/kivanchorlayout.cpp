@@ -96,17 +96,10 @@ KivAnchorLayout::~KivAnchorLayout()
     }
 }
 
-void KivAnchorLayout::addItem(QGraphicsLayoutItem* item, const KivAnchor& anchor)
+void KivAnchorLayout::addItem(QGraphicsLayoutItem* item, const std::optional<KivAnchor>& anchor)
 {
     addChildLayoutItem(item);
     m_entries.append({item, anchor});
-    invalidate();
-}
-
-void KivAnchorLayout::addItem(QGraphicsLayoutItem* item)
-{
-    addChildLayoutItem(item);
-    m_entries.append({item, std::nullopt});
     invalidate();
 }
 

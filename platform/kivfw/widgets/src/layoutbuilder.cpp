@@ -160,11 +160,7 @@ public:
             if (childNode.visible)
                 child->setVisible(*childNode.visible);
             if (node.layout == KivLayoutNode::Layout::Anchor) {
-                auto* anchors = static_cast<KivAnchorLayout*>(layout);
-                if (childNode.anchor)
-                    anchors->addItem(child, *childNode.anchor);
-                else
-                    anchors->addItem(child);
+                static_cast<KivAnchorLayout*>(layout)->addItem(child, childNode.anchor);
             } else if (layout) {
                 static_cast<QGraphicsLinearLayout*>(layout)->addItem(child);
             } else {

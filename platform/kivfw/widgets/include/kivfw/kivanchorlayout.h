@@ -35,9 +35,8 @@ public:
     explicit KivAnchorLayout(QGraphicsLayoutItem* parent = nullptr);
     ~KivAnchorLayout() override;
 
-    void addItem(QGraphicsLayoutItem* item, const KivAnchor& anchor);
     // An item without an anchor keeps its preferred size at the top-left corner.
-    void addItem(QGraphicsLayoutItem* item);
+    void addItem(QGraphicsLayoutItem* item, const std::optional<KivAnchor>& anchor = std::nullopt);
     std::optional<KivAnchor> anchorOf(const QGraphicsLayoutItem* item) const;
 
     int count() const override;
