@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QRectF>
 
+#include <array>
+
 GlimmerixOnAir::GlimmerixOnAir(OnAirCardMgr* cardMgr) : QObject(nullptr), m_pCardMgr(cardMgr) {}
 
 GlimmerixOnAir::~GlimmerixOnAir() = default;
@@ -98,8 +100,14 @@ namespace glimmerix {
 
 QString singerLevelPicture(int level)
 {
-    const unsigned shown = qMin(static_cast<unsigned>(level), static_cast<unsigned>(kSingerLevelCap));
-    return QStringLiteral(":/theme/entglimmerix/resources/image/newlv/small/%1.png").arg(shown);
+    // Every paint asks for one: the paths are formatted once.
+    static const std::array<QString, kSingerLevelCap + 1> pictures = [] {
+        std::array<QString, kSingerLevelCap + 1> paths;
+        for (int shown = 0; shown <= kSingerLevelCap; ++shown)
+            paths[shown] = QStringLiteral(":/theme/entglimmerix/resources/image/newlv/small/%1.png").arg(shown);
+        return paths;
+    }();
+    return pictures[qMin(static_cast<unsigned>(level), static_cast<unsigned>(kSingerLevelCap))];
 }
 
 } // namespace glimmerix
