@@ -57,8 +57,7 @@ bool MiniCardMgr::init()
     if (m_pBuddyList)
         m_pBuddyList->userInfoSignal().connect(this, &MiniCardMgr::onGetUserInfo);
     const auto authentication = EntryApi::getAuthenticationPtr();
-    m_myUid = authentication ? authentication->getUid() : 0;
-    getImid(m_myUid);
+    getImid(authentication ? authentication->getUid() : 0);
     return true;
 }
 

@@ -57,7 +57,6 @@ private:
     QMap<UID_T, LevelOrderInfo> m_levelOrderMap;
     comptr<IZQBuddyList> m_pBuddyList;
     QMap<UID_T, qint64> m_imidMap;
-    UID_T m_myUid = 0;
 };
 
 // The level data service: forwards the host's channel events to the card manager,
@@ -95,7 +94,6 @@ public Q_SLOTS:
 private:
     void _initZQUDBTicketPtr();
     bool initChannelSig();
-    void handleLevelReply(const QByteArray& body);
 
     comptr<IKTComRoot> m_pComRoot;
     comptr<IZQDebusHelper> m_pDebusHelper;

@@ -32,7 +32,7 @@ void ModuleMgr::destroyInstance()
     s_moduleMgr = nullptr;
 }
 
-ModuleMgr::ModuleMgr(EntryApi* entry) : QObject(nullptr), m_pEntryApi(entry)
+ModuleMgr::ModuleMgr(EntryApi* entry) : QObject(nullptr)
 {
     m_pMiniCardMgr = new MiniCardMgr(entry);
     m_pOnAirCardMgr = new OnAirCardMgr(entry, nullptr);

@@ -46,7 +46,6 @@ private:
     explicit ModuleMgr(EntryApi* entry);
     ~ModuleMgr() override;
 
-    EntryApi* m_pEntryApi;
     MiniCardMgr* m_pMiniCardMgr = nullptr;
     OnAirCardMgr* m_pOnAirCardMgr = nullptr;
     EntProtocol* m_pEntProtocol = nullptr;
