@@ -105,6 +105,7 @@ void TestLayoutReader::faultsNameFileLineAndColumn_data()
     const QString close = QStringLiteral("</KivFrameWindow>\n</xmlui>\n");
     QTest::newRow("unclosed element") << open + "  <KivWidget>\n" + close << ":4:" << "mismatch";
     QTest::newRow("unknown element") << open + "  <KivWidget/>\n  <NoSuchWidget/>\n" + close << ":4:17:" << "unknown element NoSuchWidget";
+    QTest::newRow("a %2 in the file name") << open + "  <KivWidget/>\n  <NoSuchWidget/>\n" + close << ":4:17:" << "unknown element NoSuchWidget";
     QTest::newRow("bad size") << open + "  <KivWidget fixSize=\"10\"/>\n" + close << ":3:" << "fixSize";
     QTest::newRow("anchor edge on the wrong axis") << open + "  <KivWidget anchor=\"Top:0|Left:4|Top:0|Top:6\"/>\n" + close << ":3:" << "anchor";
     QTest::newRow("bad flag") << open + "  <KivWidget visible=\"yes\"/>\n" + close << ":3:" << "visible";

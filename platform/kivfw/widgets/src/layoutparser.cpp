@@ -355,5 +355,6 @@ std::shared_ptr<const KivLayoutDocument> KivLayoutParser::parse(const QString& p
 
 QString KivLayoutParser::located(const QString& path, qint64 line, qint64 column, const QString& what)
 {
-    return QStringLiteral("%1:%2:%3: %4").arg(path).arg(line).arg(column).arg(what);
+    // One multi-argument arg(): a chained one would re-substitute a "%2" inside the path.
+    return QStringLiteral("%1:%2:%3: %4").arg(path, QString::number(line), QString::number(column), what);
 }
