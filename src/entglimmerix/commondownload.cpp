@@ -6,6 +6,7 @@
 
 #include "kivfw/kthttpmanager.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +14,10 @@
 namespace {
 
 CommonDownload* s_commonDownload = nullptr;
+
+constexpr int kReadableNameLength = 32;
+// 128 bits of the digest: no two addresses a server can choose share a name.
+constexpr int kDigestBytes = 16;
 
 } // namespace
 
@@ -38,10 +43,12 @@ QString CommonDownload::getImgPath(quint32 uid, const QString& key, const QStrin
     if (url.isEmpty())
         return QString();
     const DownloadItem item{uid, key, url, QString()};
-    const int index = m_queue.indexOf(item);
-    if (index >= 0)
-        return m_queue.at(index).path;
+    if (m_queued.contains(item)) {
+        // Only the first item can hold a path: the one being signalled as done.
+        return m_queue.first() == item ? m_queue.first().path : QString();
+    }
     m_queue.append(item);
+    m_queued.insert(item);
     if (!m_busy) {
         // Busy first: a download refused at once leaves it cleared again.
         m_busy = true;
@@ -60,7 +67,7 @@ void CommonDownload::_downloadFile()
         GLOG(kLogInfo, "CommonDownload::_downloadFile")
             << "download file url = " << item.url << " key = " << item.key << " id " << item.uid;
         auto* request = new KTHttpRequest(item.url, glimmerix::pictureFolderName(), KTHttpRequest::PreferCache, false);
-        request->setCacheFileName(fileNameFromUrl(item.url));
+        request->setCacheFileName(cacheFileNameForUrl(item.url));
         if (KTHttpManager::get(request, this, "onFileDownloadDone(bool)"))
             return;
         GLOG(kLogInfo, "CommonDownload::onFileDownloadDone") << "download failed";
@@ -72,8 +79,10 @@ void CommonDownload::_downloadFile()
 
 void CommonDownload::dropFirst()
 {
-    if (!m_queue.isEmpty())
-        m_queue.removeFirst();
+    if (m_queue.isEmpty())
+        return;
+    m_queued.remove(m_queue.first());
+    m_queue.removeFirst();
 }
 
 void CommonDownload::onFileDownloadDone(bool success)
@@ -101,7 +110,7 @@ void CommonDownload::onFileDownloadDone(bool success)
         _downloadFile();
         return;
     }
-    if (fileNameFromUrl(m_queue.first().url).compare(name, Qt::CaseInsensitive) != 0) {
+    if (cacheFileNameForUrl(m_queue.first().url).compare(name, Qt::CaseInsensitive) != 0) {
         _downloadFile();
         return;
     }
@@ -122,6 +131,25 @@ QString fileNameFromUrl(const QString& url)
     if (dot > 0)
         name.truncate(dot);
     return name;
+}
+
+QString cacheFileNameForUrl(const QString& url)
+{
+    QString name;
+    for (const QChar c : fileNameFromUrl(url)) {
+        if (name.size() == kReadableNameLength)
+            break;
+        const bool plain = (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+                           || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+                           || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('-')
+                           || c == QLatin1Char('_');
+        if (plain)
+            name += c;
+    }
+    const QByteArray digest = QCryptographicHash::hash(url.toUtf8(), QCryptographicHash::Sha256);
+    if (!name.isEmpty())
+        name += QLatin1Char('_');
+    return name + QString::fromLatin1(digest.left(kDigestBytes).toHex());
 }
 
 namespace glimmerix {

@@ -2,9 +2,11 @@
 
 #include "globaldef.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QRegularExpression>
+#include <QSet>
 #include <QString>
 
 // One medal or car picture waiting in the downloader's queue.
@@ -21,6 +23,12 @@ struct DownloadItem
         return uid == other.uid && key == other.key && url == other.url;
     }
 };
+
+// The path is not hashed either, so equal items hash alike.
+inline size_t qHash(const DownloadItem& item, size_t seed = 0)
+{
+    return qHashMulti(seed, item.uid, item.key, item.url);
+}
 
 // Fetches the card's medal and car pictures into the picture folder, one at a time,
 // oldest first. One instance for the whole process.
@@ -53,6 +61,9 @@ private:
     void dropFirst();
 
     QList<DownloadItem> m_queue;
+    // The items of m_queue (they are unique in it): an answer with thousands of medals
+    // is queued in time linear in its size.
+    QSet<DownloadItem> m_queued;
     bool m_busy = false;
 };
 
@@ -60,6 +71,12 @@ private:
 // when the URL ends with a separator or has none (a separator at position 0 counts as
 // none).
 QString fileNameFromUrl(const QString& url);
+
+// The name a picture is stored under in the picture folder: the readable part of
+// fileNameFromUrl (letters, digits, '-' and '_', at most 32 of them) and a digest of the
+// whole address. Two addresses that end alike, such as ".../car/16.png" and
+// ".../medal/16.png", never share a file, so one address cannot set another's picture.
+QString cacheFileNameForUrl(const QString& url);
 
 namespace glimmerix {
 

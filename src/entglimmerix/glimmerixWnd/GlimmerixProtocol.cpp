@@ -13,6 +13,7 @@
 #include <QDateTime>
 
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -194,6 +195,7 @@ void CGlimmerixProtocol::stop()
     disconnect_all();
     m_downloadUrls.clear();
     m_downloadUsers.clear();
+    m_queuedPhotos.clear();
     if (m_pServiceConn)
         m_pServiceConn->closeConnection(m_appIdConnId);
     if (m_pServiceConn2)
@@ -434,33 +436,24 @@ void CGlimmerixProtocol::insertDownloadQueue(const QString& url, UID_T uid)
 {
     // Every hover and answer asks for a record's photos again while they are still on
     // their way; a photo is fetched once at a time (a failed one may be asked again).
-    if (isQueuedOrDownloading(url, uid))
+    if (m_queuedPhotos.contains({url, uid}))
         return;
+    m_queuedPhotos.insert({url, uid});
     m_downloadUrls.append(url);
     m_downloadUsers.append(uid);
     GLOG(kLogInfo, "CGlimmerixProtocol::insertDownloadQueue") << "down img url=" << url << "  ; uid=" << uid;
     downloadNext();
 }
 
-bool CGlimmerixProtocol::isQueuedOrDownloading(const QString& url, UID_T uid) const
-{
-    // While a download is under way its user is the first of m_downloadUsers.
-    const qsizetype inFlight = m_downloadUsers.size() - m_downloadUrls.size();
-    if (inFlight > 0 && m_bDownloading && m_downloadingUrl == url && m_downloadUsers.first() == uid)
-        return true;
-    for (qsizetype i = 0; i < m_downloadUrls.size(); ++i) {
-        if (m_downloadUrls.at(i) == url && m_downloadUsers.value(i + inFlight) == uid)
-            return true;
-    }
-    return false;
-}
-
 void CGlimmerixProtocol::downloadNext()
 {
     while (!m_downloadUrls.isEmpty() && !m_bDownloading) {
         const QString url = m_downloadUrls.takeFirst();
-        m_pDownloadResponse = KTHttpManager::getCachedResponse(url, glimmerix::pictureFolderName(), this,
-                                                               "DownloadFileDone(bool)", kPreferCache);
+        // Named per address, as the medal and car pictures are: two photos whose
+        // addresses end alike keep two files.
+        auto* request = new KTHttpRequest(url, glimmerix::pictureFolderName(), kPreferCache, false);
+        request->setCacheFileName(cacheFileNameForUrl(url));
+        m_pDownloadResponse = KTHttpManager::get(request, this, "DownloadFileDone(bool)");
         if (m_pDownloadResponse) {
             m_downloadingUrl = url;
             m_bDownloading = true;
@@ -468,7 +461,7 @@ void CGlimmerixProtocol::downloadNext()
         }
         // Refused at once, so no completion will come: count it as failed.
         if (!m_downloadUsers.isEmpty())
-            m_downloadUsers.removeFirst();
+            m_queuedPhotos.remove({url, m_downloadUsers.takeFirst()});
         GLOG(kLogWarn, "CGlimmerixProtocol::DownloadFileDone") << "download user image failed";
     }
 }
@@ -476,10 +469,12 @@ void CGlimmerixProtocol::downloadNext()
 void CGlimmerixProtocol::DownloadFileDone(bool bSuccess)
 {
     m_bDownloading = false;
-    m_downloadingUrl.clear();
+    const QString url = std::exchange(m_downloadingUrl, QString());
     if (m_downloadUsers.isEmpty()) // the queues were emptied by stop
         return;
-    const UID_T user = UID_T(static_cast<std::uint32_t>(m_downloadUsers.takeFirst()));
+    const UID_T queuedUser = m_downloadUsers.takeFirst();
+    m_queuedPhotos.remove({url, queuedUser});
+    const UID_T user = UID_T(static_cast<std::uint32_t>(queuedUser));
     if (!bSuccess) {
         GLOG(kLogWarn, "CGlimmerixProtocol::DownloadFileDone") << "download user image failed";
         downloadNext();

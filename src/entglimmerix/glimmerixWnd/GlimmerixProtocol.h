@@ -4,7 +4,9 @@
 
 #include <QList>
 #include <QObject>
+#include <QPair>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 
 #include <string>
@@ -80,7 +82,6 @@ private:
     void _OnResSingerActivityInfo(const std::string& body);
     void _OnResSubscribeInfo(const std::string& body);
     void downloadNext();
-    bool isQueuedOrDownloading(const QString& url, UID_T uid) const;
     bool readLevel(UID_T uid, std::uint16_t key, int& level) const;
 
     IKTComRoot* m_pComRoot;
@@ -97,6 +98,9 @@ private:
     QList<QString> m_downloadUrls;
     QList<UID_T> m_downloadUsers;
     QString m_downloadingUrl; // the photo under way; its user stays first in m_downloadUsers
+    // Every photo waiting or under way, so that an answer with many photos is queued,
+    // and every later hover re-queued, in time linear in its size.
+    QSet<QPair<QString, UID_T>> m_queuedPhotos;
     bool m_bDownloading = false;
     std::uint16_t m_pluginExtentId;
 };

@@ -1,0 +1,180 @@
+// Pictures and photos on their way into the picture folder: the component linked in,
+// the host kit's HTTP manager and the backend simulator's pictures over loopback.
+
+#include "cardhost.h"
+
+#include "GlimmerixProtocol.h"
+#include "commondownload.h"
+#include "onaircardmgr.h"
+
+#include "glimmerixbackend/backendsimulator.h"
+#include "kivfw/kthttpmanager.h"
+#include "ktutility/appdatapath.h"
+
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using glimmerix::backend::BackendSimulator;
+using glimmerix::backend::Endpoint;
+
+namespace {
+
+QByteArray contentOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestDownloads : public QObject
+{
+    Q_OBJECT
+
+private:
+    BackendSimulator m_backend;
+    CardHost m_host;
+    QTemporaryDir m_cache;
+
+    OnAirCardMgr* mgr() { return m_host.cardMgr(); }
+    QString picture(const QString& path) const { return m_backend.httpBaseUrl() + path; }
+
+    void queueSingerPhotos(std::uint32_t uid, const QStringList& urls)
+    {
+        SingerInfo record;
+        record.uid = uid;
+        for (const QString& url : urls)
+            record.photos.append(PhotoItem{url.toStdString(), std::string()});
+        mgr()->OnResSingerInfo(record);
+        QVERIFY(mgr()->querySingerInfo(uid));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_cache.isValid());
+        KtUtility::AppDataPath::SetCachePath(m_cache.path());
+        QString error;
+        const Endpoint loopback = *Endpoint::parse(QStringLiteral("127.0.0.1:0"), &error);
+        QVERIFY2(m_backend.start(loopback, loopback, &error), qPrintable(error));
+        QVERIFY(m_host.load(10006));
+    }
+
+    void init()
+    {
+        m_host.enter();
+        QVERIFY(m_host.protocol());
+    }
+
+    void cleanup()
+    {
+        // Every completion arrives before the next test queues anything.
+        KTHttpManager::cancelAll();
+        QTRY_COMPARE(KTHttpManager::instance()->pendingCount(), 0);
+        QTRY_VERIFY(!CommonDownload::instance()->isBusy());
+        m_host.leave();
+    }
+
+    void cleanupTestCase() { m_host.unload(); }
+
+    // A car after a medal whose address ends alike gets its own file and picture, so
+    // neither address can set the other's picture.
+    void picturesWhoseAddressesEndAlikeKeepTheirOwnFiles()
+    {
+        mgr()->addMedalInfo(MedalInfo{16, picture(QStringLiteral("/pictures/medal/16.png")), QString()});
+        mgr()->addCarInfo(CarInfo{16, picture(QStringLiteral("/pictures/car/16.png")), QString()});
+        MedalInfo medal;
+        CarInfo car;
+        QTRY_VERIFY((mgr()->getMedalInfo(16, medal), mgr()->getCarInfo(16, car),
+                     !medal.imagePath.isEmpty() && !car.imagePath.isEmpty()));
+        QVERIFY(medal.imagePath != car.imagePath);
+        QVERIFY(QFileInfo(medal.imagePath).absolutePath() == QFileInfo(car.imagePath).absolutePath());
+        QVERIFY(contentOf(medal.imagePath) != contentOf(car.imagePath));
+        QVERIFY(!QImage::fromData(contentOf(car.imagePath)).isNull());
+    }
+
+    void photosWhoseAddressesEndAlikeAreBothListed()
+    {
+        queueSingerPhotos(71, {picture(QStringLiteral("/pictures/photo/7.png")),
+                               picture(QStringLiteral("/pictures/car/7.png"))});
+        QTRY_COMPARE(mgr()->singerInfo(71).imagePaths.size(), 2);
+        const QList<QString> paths = mgr()->singerInfo(71).imagePaths;
+        QVERIFY(paths.at(0) != paths.at(1));
+        QVERIFY(contentOf(paths.at(0)) != contentOf(paths.at(1)));
+        // Every photo is on disk now: a later hover queues nothing.
+        QVERIFY(mgr()->querySingerInfo(71));
+        QCOMPARE(m_host.protocol()->queuedDownloads(), 0);
+        QVERIFY(!m_host.protocol()->isDownloading());
+    }
+
+    // Photos are fetched one after the other; each completion belongs to the oldest
+    // queued user.
+    void photoCompletionsGoToTheOldestQueuedUser()
+    {
+        const std::uint32_t users[] = {61, 62, 63};
+        for (const std::uint32_t uid : users)
+            queueSingerPhotos(uid, {picture(QStringLiteral("/pictures/photo/%1_1.png").arg(uid))});
+        QTRY_VERIFY(!m_host.protocol()->isDownloading() && m_host.protocol()->queuedDownloads() == 0);
+        for (const std::uint32_t uid : users) {
+            const QList<QString> paths = mgr()->singerInfo(uid).imagePaths;
+            QCOMPARE(paths.size(), 1);
+            QVERIFY2(QFileInfo(paths.first()).fileName()
+                         == cacheFileNameForUrl(picture(QStringLiteral("/pictures/photo/%1_1.png").arg(uid))),
+                     qPrintable(paths.first()));
+        }
+    }
+
+    // What the downloader does with a completion whose stored file name is not the one
+    // of its first picture: the same name in another case is that picture; any other
+    // name belongs to another download, and the first picture is fetched again.
+    void completionsAreMatchedByFileNameIgnoringCase_data()
+    {
+        QTest::addColumn<bool>("sameName");
+        QTest::newRow("same name in capitals") << true;
+        QTest::newRow("another name") << false;
+    }
+
+    void completionsAreMatchedByFileNameIgnoringCase()
+    {
+        QFETCH(bool, sameName);
+        QTcpServer stalled; // accepts and never answers: the picture stays under way
+        QVERIFY(stalled.listen(QHostAddress::LocalHost));
+        const QString url = QStringLiteral("http://127.0.0.1:%1/pictures/medal/Medal16.png").arg(stalled.serverPort());
+        CommonDownload* downloader = CommonDownload::instance();
+        QSignalSpy done(downloader, &CommonDownload::downloadDoneSig);
+        int requests = 0;
+        const int observer = KTHttpManager::addRequestObserver([&](const KTHttpRequest& request) {
+            requests += request.url() == url ? 1 : 0;
+        });
+        QCOMPARE(downloader->getImgPath(0, QStringLiteral("medalImageSmall_16"), url), QString());
+        QCOMPARE(requests, 1);
+
+        // A completion of another request, answered from a stored file of that name.
+        const QString name = sameName ? cacheFileNameForUrl(url).toUpper() : QStringLiteral("other");
+        const QString folder = KTHttpManager::cacheFolderPath(glimmerix::pictureFolderName());
+        QVERIFY(QDir().mkpath(folder));
+        QFile stored(folder + name);
+        QVERIFY(stored.open(QIODevice::WriteOnly) && stored.write("png") == 3);
+        stored.close();
+        auto* request = new KTHttpRequest(QStringLiteral("http://127.0.0.1:1/elsewhere.png"),
+                                          glimmerix::pictureFolderName(), KTHttpRequest::PreferCache, false);
+        request->setCacheFileName(name);
+        QVERIFY(KTHttpManager::get(request, downloader, "onFileDownloadDone(bool)"));
+        QTRY_VERIFY(sameName ? done.size() == 1 : requests == 2);
+        KTHttpManager::removeRequestObserver(observer);
+
+        if (sameName) {
+            QCOMPARE(done.first().at(1).toString(), QStringLiteral("medalImageSmall_16"));
+            QCOMPARE(done.first().at(3).toString(), folder + name);
+            QCOMPARE(downloader->queueSize(), 0);
+        } else {
+            QCOMPARE(done.size(), 0);
+            QCOMPARE(downloader->queueSize(), 1);
+        }
+    }
+};
+
+QTEST_MAIN(TestDownloads)
+#include "tst_downloads.moc"
