@@ -164,9 +164,9 @@ void OnAirCardMgr::unregisterbiz()
 void OnAirCardMgr::resetChannelState()
 {
     m_singerInfoMap.clear();
-    m_singerUidLvMap.clear();
+    m_singerPhotoPaths.clear();
     m_nobleInfoMap.clear();
-    m_nobleUidLvMap.clear();
+    m_userLevels.clear();
     m_medalInfoMap.clear();
     m_carInfoMap.clear();
     m_joinActUids.clear();
@@ -289,8 +289,9 @@ void OnAirCardMgr::OnResSingerInfo(const SingerInfo& info)
         GLOG(kLogInfo, "OnAirCardMgr::OnResSingerInfo") << "isCurUser = " << "true";
     }
     GLOG(kLogInfo, "OnAirCardMgr::OnResSingerInfo") << "oldlv is " << record.minlevel;
-    GLOG(kLogInfo, "OnAirCardMgr::OnResSingerInfo") << "newlv is " << m_singerUidLvMap.value(uid);
+    GLOG(kLogInfo, "OnAirCardMgr::OnResSingerInfo") << "newlv is " << m_userLevels.singerLevel(uid);
     m_singerInfoMap.insert(uid, record);
+    m_singerPhotoPaths.remove(uid); // the newer record comes without the old photos
     if (m_pOnAir && m_pOnMaixu) {
         m_pOnAir->repaintSinger(record);
         m_pOnMaixu->repaintSinger(record);
@@ -304,7 +305,7 @@ void OnAirCardMgr::OnResNobleInfo(NobleInfo& info)
 {
     const UID_T uid = UID_T(info.uid);
     info.nickName = getNickName(uid);
-    info.nobleLevel = static_cast<std::uint32_t>(m_nobleUidLvMap.value(uid));
+    info.nobleLevel = static_cast<std::uint32_t>(m_userLevels.nobleLevel(uid));
     info.isCurUser = static_cast<std::uint32_t>(getCurrentUid()) == info.uid;
     m_nobleInfoMap.insert(uid, info);
     infoComeShowWindow(uid);
@@ -406,10 +407,14 @@ void OnAirCardMgr::OnResSingerActivityInfo(const QMap<UID_T, quint32>& states)
 void OnAirCardMgr::onSingerImageDownloaded(const QString& path, UID_T uid)
 {
     const auto it = m_singerInfoMap.find(uid);
+    if (it == m_singerInfoMap.end())
+        return;
     // A photo fetched again (a later hover re-queues a record that is still missing
     // some) is listed once.
-    if (it == m_singerInfoMap.end() || it.value().imagePaths.contains(path))
+    QSet<QString>& listed = m_singerPhotoPaths[uid];
+    if (listed.contains(path))
         return;
+    listed.insert(path);
     it.value().imagePaths.append(path);
     // Card window seam: m_pWndManager->addUserImage(path).
 }
@@ -522,12 +527,12 @@ UID_T OnAirCardMgr::getCurrentUid()
 void OnAirCardMgr::insertSingerUidLvMap(UID_T uid, int level)
 {
     GLOG(kLogWarn, "OnAirCardMgr::insertSingerUidLvMap") << "uid = " << uid << ";  newlv=" << level;
-    m_singerUidLvMap.insert(uid, level);
+    m_userLevels.setSingerLevel(uid, level);
 }
 
 void OnAirCardMgr::insertNobleUidLvMap(UID_T uid, int level)
 {
-    m_nobleUidLvMap.insert(uid, level);
+    m_userLevels.setNobleLevel(uid, level);
 }
 
 namespace {

@@ -3,7 +3,9 @@
 #include "badgepixmapcache.h"
 #include "globaldef.h"
 #include "onaircardrecords.h"
+#include "userleveltable.h"
 
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -63,8 +65,9 @@ public:
     void getCarInfo(quint32 carId, CarInfo& out) const;
 
     // Read access for the badges and the card.
-    int singerLevel(UID_T uid) const { return m_singerUidLvMap.value(uid); }
-    int nobleLevel(UID_T uid) const { return m_nobleUidLvMap.value(uid); }
+    int singerLevel(UID_T uid) const { return m_userLevels.singerLevel(uid); }
+    int nobleLevel(UID_T uid) const { return m_userLevels.nobleLevel(uid); }
+    const UserLevelTable& userLevels() const { return m_userLevels; }
     bool hasNobleInfo(UID_T uid) const { return m_nobleInfoMap.contains(uid); }
     NobleInfo nobleInfo(UID_T uid) const { return m_nobleInfoMap.value(uid); }
     bool hasSingerInfo(UID_T uid) const { return m_singerInfoMap.contains(uid); }
@@ -115,9 +118,12 @@ private:
     GlimmerixWndManager* m_pWndManager = nullptr;
     GlimmerixTipsMgr* m_pTipsMgr = nullptr;
     QMap<UID_T, SingerInfo> m_singerInfoMap;
+    // The paths of m_singerInfoMap's imagePaths, per user, so that each arriving photo
+    // is checked against the listed ones in constant time.
+    QHash<UID_T, QSet<QString>> m_singerPhotoPaths;
     QMap<UID_T, NobleInfo> m_nobleInfoMap;
-    QMap<UID_T, int> m_singerUidLvMap;
-    QMap<UID_T, int> m_nobleUidLvMap;
+    // The singer and noble level maps, kept together (one slot per user, not two tree nodes).
+    UserLevelTable m_userLevels;
     QPointF m_lastPos;
     CardRule m_lastWindowRule;
     UID_T m_lastReqSingerUid = 0;
