@@ -242,5 +242,6 @@ int main(int argc, char** argv)
     g_host->leave();
     g_host->unload();
     host.reset();
+    HostKit::shutdownFramework();
     return 0;
 }

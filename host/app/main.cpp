@@ -170,9 +170,13 @@ int main(int argc, char** argv)
     parser.addOptions({smoke, scenario, backend, backendHttp, data, component});
     parser.process(app);
 
+    int code = kExitUsage;
     if (parser.isSet(scenario))
-        return runScenario(parser, parser.value(component));
-    if (parser.isSet(smoke))
-        return runSmoke(parser.value(component));
-    return fail(kExitUsage, QStringLiteral("nothing to do: give --smoke or --scenario FILE"));
+        code = runScenario(parser, parser.value(component));
+    else if (parser.isSet(smoke))
+        code = runSmoke(parser.value(component));
+    else
+        fail(kExitUsage, QStringLiteral("nothing to do: give --smoke or --scenario FILE"));
+    HostKit::shutdownFramework();
+    return code;
 }

@@ -1,6 +1,7 @@
 #include "hostkit/hostkit.h"
 
 #include "hostapi/serviceids.h"
+#include "kivfw/kthttpmanager.h"
 #include "ktutility/system.h"
 
 namespace {
@@ -48,6 +49,11 @@ HostKit::HostKit()
 HostKit::~HostKit()
 {
     KtUtility::system::removeOpenUrlObserver(m_openUrlObserver);
+}
+
+void HostKit::shutdownFramework()
+{
+    KTHttpManager::shutdown();
 }
 
 bool HostKit::loadLibrary(const QString& path)

@@ -1,4 +1,5 @@
 // The HTTP manager against the backend simulator on loopback.
+#include "glimmerixtestmain.h"
 #include "glimmerixbackend/backendsimulator.h"
 #include "kivfw/kthttpmanager.h"
 #include "ktutility/appdatapath.h"
@@ -317,6 +318,30 @@ private Q_SLOTS:
         QTRY_COMPARE(KTHttpManager::instance()->pendingCount(), 0);
     }
 
+    // The shut-down phase ends a transfer under way without a completion, takes its
+    // response with it, and a later request gets a new manager.
+    void shutdownEndsEveryTransferSilently()
+    {
+        m_simulator.faults().apply("picture=delay:2000", nullptr);
+        Receiver receiver;
+        QPointer<KTHttpResponse> response = KTHttpManager::getCachedResponse(
+            url("/pictures/photo/1.png"), "glimmeriximg\\0", &receiver, "onDone(bool)", 1);
+        QVERIFY(response);
+        QTest::qWait(50);
+        QPointer<KTHttpManager> manager = KTHttpManager::instance();
+        KTHttpManager::shutdown();
+        QVERIFY(manager.isNull());
+        QVERIFY(response.isNull());
+        QTest::qWait(50);
+        QCOMPARE(receiver.calls, 0);
+        QCOMPARE(filesUnderRoot(), QStringList());
+
+        m_simulator.faults().clearAll();
+        QVERIFY(KTHttpManager::getNocachedResponse(url("/pages/x"), QString(), &receiver, "onDone(bool)"));
+        QVERIFY(waitFor(receiver));
+        QVERIFY(receiver.lastSuccess);
+    }
+
     void cancelMakesTheResponseObsolete_data()
     {
         QTest::addColumn<bool>("stored");
@@ -352,5 +377,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestKTHttpManager)
+GLIMMERIX_TEST_GUILESS_MAIN(TestKTHttpManager)
 #include "tst_kthttpmanager.moc"

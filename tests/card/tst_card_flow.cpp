@@ -1,6 +1,7 @@
 // Whole card flows: the component linked in, the host kit's services and service
 // connections, and the backend simulator over loopback.
 
+#include "glimmerixtestmain.h"
 #include "cardhost.h"
 
 #include "GlimmerixProtocol.h"
@@ -201,5 +202,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestCardFlow)
+GLIMMERIX_TEST_MAIN(TestCardFlow)
 #include "tst_card_flow.moc"

@@ -1,6 +1,7 @@
 // The card data core from inside: the component linked in and loaded on the host
 // kit, without a backend (the service connections stay unready).
 
+#include "glimmerixtestmain.h"
 #include "cardhost.h"
 
 #include "GlimmerixProtocol.h"
@@ -816,5 +817,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestCardUnits)
+GLIMMERIX_TEST_MAIN(TestCardUnits)
 #include "tst_card_units.moc"

@@ -1,6 +1,7 @@
 // Pictures and photos on their way into the picture folder: the component linked in,
 // the host kit's HTTP manager and the backend simulator's pictures over loopback.
 
+#include "glimmerixtestmain.h"
 #include "cardhost.h"
 
 #include "GlimmerixProtocol.h"
@@ -176,5 +177,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestDownloads)
+GLIMMERIX_TEST_MAIN(TestDownloads)
 #include "tst_downloads.moc"

@@ -1,5 +1,6 @@
 // The component as the host sees it: the real shared library, loaded by the host kit.
 
+#include "glimmerixtestmain.h"
 #include "hostkit/hostkit.h"
 
 #include "hostapi/serviceids.h"
@@ -178,5 +179,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestEntry)
+GLIMMERIX_TEST_MAIN(TestEntry)
 #include "tst_entry.moc"

@@ -1,6 +1,7 @@
 // The component frame from inside: entglimmerix_core linked in, the host kit's
 // services without its library loader.
 
+#include "glimmerixtestmain.h"
 #include "entryapi.h"
 #include "logstream.h"
 #include "modulemgr.h"
@@ -315,5 +316,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFrameInternal)
+GLIMMERIX_TEST_MAIN(TestFrameInternal)
 #include "tst_frame_internal.moc"

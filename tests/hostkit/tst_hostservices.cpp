@@ -1,6 +1,7 @@
 // The kit's host services as a component reaches them: by service id and interface
 // identifier, named signals by slot name, answers that arrive later, toolkit
 // signals by signature and user rows with their blobs.
+#include "glimmerixtestmain.h"
 #include "hostkit/hostkit.h"
 
 #include "hostapi/hostapi.h"
@@ -288,5 +289,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestHostServices)
+GLIMMERIX_TEST_MAIN(TestHostServices)
 #include "tst_hostservices.moc"

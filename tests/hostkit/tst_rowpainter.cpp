@@ -1,5 +1,6 @@
 // The headless painter calls a view's badge handlers as the host does, and the
 // registry records their repaint requests.
+#include "glimmerixtestmain.h"
 #include "hostkit/hostkit.h"
 
 #include <QCursor>
@@ -172,5 +173,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestRowPainter)
+GLIMMERIX_TEST_MAIN(TestRowPainter)
 #include "tst_rowpainter.moc"

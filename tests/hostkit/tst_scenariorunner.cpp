@@ -1,6 +1,7 @@
 // glimmerix-host --scenario: the example scenarios pass, a step that fails or an
 // expect that does not match stops the run with a non-zero exit, and the event
 // matcher behaves as documented.
+#include "glimmerixtestmain.h"
 #include "hostrunner/eventlog.h"
 
 #include <QDir>
@@ -174,5 +175,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestScenarioRunner)
+GLIMMERIX_TEST_MAIN(TestScenarioRunner)
 #include "tst_scenariorunner.moc"

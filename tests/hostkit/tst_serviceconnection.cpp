@@ -1,5 +1,6 @@
 // The kit's service connection over loopback: against the backend simulator, and
 // against a raw server that writes whatever framing a test needs.
+#include "glimmerixtestmain.h"
 #include "hostkit/serviceconnection.h"
 
 #include "glimmerixbackend/backendsimulator.h"
@@ -302,5 +303,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestServiceConnection)
+GLIMMERIX_TEST_MAIN(TestServiceConnection)
 #include "tst_serviceconnection.moc"

@@ -1,4 +1,5 @@
 // The component's bundle, its card layout as the reader builds it, and the slider.
+#include "glimmerixtestmain.h"
 #include "cardscene.h"
 #include "widgets/entglimmerixkivsliderwidgetext.h"
 
@@ -476,5 +477,5 @@ void TestCardBundle::sliderIsCreatedThroughTheTable()
     QCOMPARE(scopes, QStringList{name + QStringLiteral("::dynamicCreateObject") + name});
 }
 
-QTEST_MAIN(TestCardBundle)
+GLIMMERIX_TEST_MAIN(TestCardBundle)
 #include "tst_cardbundle.moc"

@@ -1,4 +1,5 @@
 // The framework's widgets, anchors, tooltips, window placement and create table.
+#include "glimmerixtestmain.h"
 #include <kivfw/kivanchorlayout.h>
 #include <kivfw/kivbuttongroup.h>
 #include <kivfw/kivdynamiccreate.h>
@@ -224,5 +225,5 @@ void TestKivWidgets::tableHoldsTheFrameworkClasses()
     }
 }
 
-QTEST_MAIN(TestKivWidgets)
+GLIMMERIX_TEST_MAIN(TestKivWidgets)
 #include "tst_kivwidgets.moc"

@@ -1,4 +1,5 @@
 // The layout reader on small layouts written for each case.
+#include "glimmerixtestmain.h"
 #include <kivfw/kivdynamiccreate.h>
 #include <kivfw/kivframewindow.h>
 #include <kivfw/kivimagewidget.h>
@@ -258,5 +259,5 @@ void TestLayoutReader::windowIsChosenByName()
     QVERIFY(error.contains(QStringLiteral("Three")));
 }
 
-QTEST_MAIN(TestLayoutReader)
+GLIMMERIX_TEST_MAIN(TestLayoutReader)
 #include "tst_layoutreader.moc"

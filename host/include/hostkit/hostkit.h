@@ -63,6 +63,11 @@ public:
     int enterChannel(std::uint32_t channelId, std::uint32_t subChannelId, ChannelDelivery delivery);
     int leaveChannel(ChannelDelivery delivery);
 
+    // The host's shut-down phase, once the component is unloaded: the framework's
+    // services that own threads (the HTTP manager and its network thread) stop here,
+    // before the application object goes. Every program of the kit calls it last.
+    static void shutdownFramework();
+
     // Addresses the component asked the browser to open; the browser is never started.
     const QStringList& openedUrls() const { return m_openedUrls; }
     // Sees every address as it is opened (accepted or refused by the address check).

@@ -78,6 +78,13 @@ KTHttpManager::~KTHttpManager()
     }
 }
 
+void KTHttpManager::shutdown()
+{
+    // The destructor aborts the transfers; the responses and the network access go
+    // with it as its children.
+    delete instancePointer().data();
+}
+
 KTHttpManager* KTHttpManager::instance()
 {
     QPointer<KTHttpManager>& pointer = instancePointer();

@@ -29,6 +29,14 @@ public:
     // Created on first use, as a child of the application object. Null without one.
     static KTHttpManager* instance();
 
+    // The shut-down phase of the framework: aborts every transfer without invoking any
+    // slot, deletes the pending responses and destroys the manager with its network
+    // access (and the network thread that goes with it) now. The host and every
+    // program that used the manager call it before the application object goes, whose
+    // destructor would otherwise tear the manager down while that thread still delivers
+    // events. A later request makes a new manager.
+    static void shutdown();
+
     // Answers null (and invokes nothing) when the receiver is given but has no
     // such slot, or when called from a thread other than the manager's.
     static KTHttpResponse* get(KTHttpRequest* request, QObject* receiver, const char* slot);
