@@ -1,19 +1,28 @@
 // Paint-path and channel-stay costs: the badge handlers per row, the light test's heap
-// use, the scaled-picture cache against loading on every paint, and a channel of
-// 100,000 painted users (cache memory per user, time of the leave).
+// use, the scaled-picture cache against the framework's picture cache and a scale on
+// every paint, a user-list row with the host's default logging against level 2 off, a
+// channel of 100,000 painted users (cache memory held per user, time of the leave) and
+// the level cache against the two ordered maps it was. Each comparison checks that both
+// sides gave the same answer; the figures are medians of interleaved repetitions.
 
 #include "cardhost.h"
 #include "heapcounter.h"
+#include "repetitionreporter.h"
 
 #include "GlimmerixProtocol.h"
 #include "badgepixmapcache.h"
 #include "onaircardmgr.h"
+#include "userleveltable.h"
 
+#include "kivfw/kivtheme.h"
 #include "ktbase/logsink.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QImage>
+#include <QMap>
 #include <QPainter>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -30,6 +39,7 @@ constexpr UID_T kFirstChannelUser = 2000000;
 const QString kBadgePath = QStringLiteral(":/theme/entglimmerix/resources/image/newlv/small/5.png");
 
 CardHost* g_host = nullptr;
+QTemporaryDir* g_logFolder = nullptr;
 
 struct RowUser final : ITreeIndicatorUser
 {
@@ -126,24 +136,84 @@ void drawAt(QPainter& painter, const QPixmap& pixmap)
                        pixmap);
 }
 
-void BM_BadgeWarmPaint(benchmark::State& state)
+// FNV-1a over the pixels: what a side drew, to compare with the other side.
+std::uint64_t imageHash(const QImage& image)
 {
-    QImage image(20, 20, QImage::Format_ARGB32_Premultiplied);
-    QPainter painter(&image);
-    BadgePixmapCache cache;
-    for (auto _ : state)
-        drawAt(painter, cache.scaled(kBadgePath, QSize(16, 16)));
+    std::uint64_t hash = 14695981039346656037ULL;
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar* line = image.constScanLine(y);
+        for (qsizetype x = 0; x < image.bytesPerLine(); ++x)
+            hash = (hash ^ line[x]) * 1099511628211ULL;
+    }
+    return hash;
 }
-BENCHMARK(BM_BadgeWarmPaint);
 
-void BM_BadgeLoadEveryPaint(benchmark::State& state)
+// The badge as the handlers draw it (scaled once, kept per path and size) against what
+// a paint without that cache does: the framework's picture cache, which keeps the
+// decoded picture, and a scale on every paint.
+QPixmap badgePixmap(bool cached, BadgePixmapCache& cache)
 {
-    QImage image(20, 20, QImage::Format_ARGB32_Premultiplied);
-    QPainter painter(&image);
-    for (auto _ : state)
-        drawAt(painter, BadgePixmapCache::load(kBadgePath, QSize(16, 16)));
+    if (cached)
+        return cache.scaled(kBadgePath, QSize(16, 16));
+    return KivTheme::getImage(kBadgePath).scaled(QSize(16, 16), Qt::IgnoreAspectRatio, Qt::FastTransformation);
 }
-BENCHMARK(BM_BadgeLoadEveryPaint);
+
+void BM_BadgePaint(benchmark::State& state)
+{
+    const bool cached = state.range(0) == 0;
+    const char* const side = cached ? "scaled once" : "theme cache, scaled every paint";
+    state.SetLabel(side);
+    QImage image(20, 20, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    BadgePixmapCache cache;
+    {
+        QPainter painter(&image);
+        for (auto _ : state)
+            drawAt(painter, badgePixmap(cached, cache));
+    }
+    QImage once(20, 20, QImage::Format_ARGB32_Premultiplied);
+    once.fill(Qt::transparent);
+    QPainter painter(&once);
+    drawAt(painter, badgePixmap(cached, cache));
+    painter.end();
+    recordAnswer("16x16 badge", side, imageHash(once));
+}
+BENCHMARK(BM_BadgePaint)->Arg(0)->Arg(1);
+
+// Logging as the host ships it: every level on, into its log file (the kit's own
+// collector detached); or with the paint path's level 2 off. A fresh file each run.
+void useLogging(bool hostDefaults)
+{
+    KtLog::setLogFolder(g_logFolder->path());
+    QFile::remove(KtLog::logFilePath());
+    KtLog::enableAllLevels();
+    if (!hostDefaults)
+        KtLog::setLevelEnabled(2, false);
+}
+
+// A warm user-list row (both user-list handlers, width and paint), whose singer light
+// test writes two level-2 lines each time it runs. Both sides paint the same number
+// of times into one image, which must come out the same.
+void BM_UserListRow(benchmark::State& state)
+{
+    const bool hostDefaults = state.range(0) == 1;
+    const char* const side = hostDefaults ? "host's default logging" : "level 2 off";
+    state.SetLabel(side);
+    useLogging(hostDefaults);
+    QImage image(200, HeadlessRowPainter::kRowHeight, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    RowUser user(kRowUser);
+    double drawn = 0;
+    {
+        QPainter painter(&image);
+        for (auto _ : state)
+            drawn += paintHandlers(IndicatorView::UserList, user, painter);
+    }
+    KtLog::flush();
+    useLogging(false);
+    recordAnswer("user-list row", side, imageHash(image) ^ std::uint64_t(drawn));
+}
+BENCHMARK(BM_UserListRow)->Arg(0)->Arg(1)->Iterations(20000);
 
 void addChannelUsers()
 {
@@ -155,14 +225,27 @@ void addChannelUsers()
         g_host->addUser(kFirstChannelUser + UID_T(i), QString(), {{20, std::to_string(i % 50)}, {53, "3"}});
 }
 
-// What the leave frees is what the card manager's caches held for the channel.
+// Levels of channel user i as the blob gives them.
+int expectedSinger(int i)
+{
+    return i % 50;
+}
+constexpr int kExpectedNoble = 3;
+
+// A channel of 100,000 users whose rows are all painted: what the stay holds per user
+// (heap in use after painting against before the entry) and what the leave takes and
+// frees. Every user's levels are checked against the blobs.
 void BM_ChannelLeave100kUsers(benchmark::State& state)
 {
     addChannelUsers();
+    useLogging(false);
     QImage image(200, HeadlessRowPainter::kRowHeight, QImage::Format_ARGB32_Premultiplied);
-    double bytesPerUser = 0;
+    double heldPerUser = 0;
+    double freedPerUser = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        g_host->leave();
+        const std::uint64_t before = heapBytesInUse();
         enterChannel();
         {
             QPainter painter(&image);
@@ -170,51 +253,110 @@ void BM_ChannelLeave100kUsers(benchmark::State& state)
                 RowUser user(kFirstChannelUser + UID_T(i));
                 paintHandlers(IndicatorView::UserList, user, painter);
                 paintHandlers(IndicatorView::MicQueue, user, painter);
-                if (i % 1000 == 0)
-                    g_host->clearLogs();
             }
         }
-        g_host->clearLogs();
         const std::uint64_t held = heapBytesInUse();
+        std::uint64_t wrong = 0;
+        for (int i = 0; i < kChannelUsers; ++i) {
+            const UID_T uid = kFirstChannelUser + UID_T(i);
+            wrong += g_host->cardMgr()->singerLevel(uid) != expectedSinger(i)
+                     || g_host->cardMgr()->nobleLevel(uid) != kExpectedNoble;
+        }
+        if (wrong != 0)
+            state.SkipWithError("a user's stored levels differ from the blob's");
         state.ResumeTiming();
         g_host->leave();
         state.PauseTiming();
-        bytesPerUser = double(std::int64_t(held) - std::int64_t(heapBytesInUse())) / kChannelUsers;
-        g_host->clearLogs();
+        heldPerUser = double(std::int64_t(held) - std::int64_t(before)) / kChannelUsers;
+        freedPerUser = double(std::int64_t(held) - std::int64_t(heapBytesInUse())) / kChannelUsers;
+        enterChannel();
         state.ResumeTiming();
     }
-    state.counters["cache_bytes_per_user"] = bytesPerUser;
-    enterChannel();
+    state.counters["held_bytes_per_user"] = heldPerUser;
+    state.counters["freed_bytes_per_user"] = freedPerUser;
 }
-BENCHMARK(BM_ChannelLeave100kUsers)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChannelLeave100kUsers)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// Prints the warm-paint speed-up once both badge benchmarks ran.
-class RatioReporter : public benchmark::ConsoleReporter
+// The level cache alone: the two ordered maps it was (one tree node per user and level)
+// against the one table, filled as a painted channel fills it; the time is the clear.
+template <class Cache>
+void levelCacheRun(benchmark::State& state, Cache& cache, const char* side,
+                   void (*set)(Cache&, UID_T, int, int), std::uint64_t (*sum)(const Cache&, UID_T))
 {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            const std::string name = run.benchmark_name();
-            if (name == "BM_BadgeWarmPaint")
-                m_warm = run.GetAdjustedRealTime();
-            else if (name == "BM_BadgeLoadEveryPaint")
-                m_cold = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
+    double heldPerUser = 0;
+    std::uint64_t answer = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::uint64_t before = heapBytesInUse();
+        for (int i = 0; i < kChannelUsers; ++i)
+            set(cache, kFirstChannelUser + UID_T(i), expectedSinger(i), kExpectedNoble);
+        heldPerUser = double(std::int64_t(heapBytesInUse()) - std::int64_t(before)) / kChannelUsers;
+        answer = 0;
+        for (int i = 0; i < kChannelUsers; ++i)
+            answer += sum(cache, kFirstChannelUser + UID_T(i));
+        state.ResumeTiming();
+        cache.clear();
     }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        if (m_warm > 0 && m_cold > 0)
-            std::printf("16x16 badge: a warm paint is %.1f times faster than loading and scaling on every paint\n",
-                        m_cold / m_warm);
-    }
+    state.SetLabel(side);
+    state.counters["held_bytes_per_user"] = heldPerUser;
+    recordAnswer("level cache", side, answer);
+}
 
-private:
-    double m_warm = 0;
-    double m_cold = 0;
+struct OrderedLevelMaps
+{
+    QMap<UID_T, int> singer;
+    QMap<UID_T, int> noble;
+    void clear()
+    {
+        singer.clear();
+        noble.clear();
+    }
 };
+
+void BM_LevelCache(benchmark::State& state)
+{
+    if (state.range(0) == 0) {
+        OrderedLevelMaps maps;
+        levelCacheRun<OrderedLevelMaps>(
+            state, maps, "two ordered maps",
+            [](OrderedLevelMaps& m, UID_T uid, int singer, int noble) {
+                m.singer.insert(uid, singer);
+                m.noble.insert(uid, noble);
+            },
+            [](const OrderedLevelMaps& m, UID_T uid) { return std::uint64_t(m.singer.value(uid) * 8 + m.noble.value(uid)); });
+    } else {
+        UserLevelTable table;
+        levelCacheRun<UserLevelTable>(
+            state, table, "one open-addressed table",
+            [](UserLevelTable& t, UID_T uid, int singer, int noble) {
+                t.setSingerLevel(uid, singer);
+                t.setNobleLevel(uid, noble);
+            },
+            [](const UserLevelTable& t, UID_T uid) { return std::uint64_t(t.singerLevel(uid) * 8 + t.nobleLevel(uid)); });
+    }
+}
+BENCHMARK(BM_LevelCache)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void printFigures(const RepetitionReporter& reporter)
+{
+    std::printf("\n");
+    reporter.printRatio("16x16 badge: theme cache and a scale every paint / scaled once",
+                        "BM_BadgePaint/1", "BM_BadgePaint/0", "> 1");
+    reporter.printRatio("user-list row: host's default logging / level 2 off",
+                        "BM_UserListRow/1/iterations:20000", "BM_UserListRow/0/iterations:20000", "<= 2");
+    const std::string channel = "BM_ChannelLeave100kUsers/iterations:1";
+    std::printf("100,000-user channel: %.1f bytes held per user (target <= 32), %.1f freed by the leave; "
+                "the leave takes %.2f ms (target <= 2), medians of %zu repetitions\n",
+                reporter.medianCounter(channel, "held_bytes_per_user"),
+                reporter.medianCounter(channel, "freed_bytes_per_user"), reporter.medianTime(channel),
+                reporter.repetitions(channel));
+    const std::string maps = "BM_LevelCache/0/iterations:1";
+    const std::string table = "BM_LevelCache/1/iterations:1";
+    std::printf("level cache of 100,000 users: two ordered maps %.1f bytes per user, cleared in %.2f ms; "
+                "one table %.1f bytes per user, cleared in %.3f ms\n",
+                reporter.medianCounter(maps, "held_bytes_per_user"), reporter.medianTime(maps),
+                reporter.medianCounter(table, "held_bytes_per_user"), reporter.medianTime(table));
+}
 
 } // namespace
 
@@ -223,25 +365,28 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    if (!initializeInterleaved(argc, argv))
+        return 1;
 
-    // The paint path's level-2 lines would be the only heap use left; they are a
-    // diagnostic switch, measured off.
-    KtLog::setLevelEnabled(2, false);
+    QTemporaryDir logFolder;
+    g_logFolder = &logFolder;
     auto host = std::make_unique<CardHost>();
     g_host = host.get();
-    g_host->kit().logs().setScope(KtLog::ObserverScope::EnabledLevels);
+    g_host->kit().logs().setActive(false); // the test kit's collector is no part of the host
+    useLogging(false);
     if (!g_host->load(10006))
         return 1;
     g_host->addUser(kRowUser, QStringLiteral("Aurora"), {{20, "5"}, {53, "3"}});
     enterChannel();
 
-    RatioReporter reporter;
+    RepetitionReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     g_host->leave();
     g_host->unload();
     host.reset();
     HostKit::shutdownFramework();
-    return 0;
+
+    printFigures(reporter);
+    return sameAnswers() ? 0 : 1;
 }

@@ -2,6 +2,7 @@
 
 #include "hostapi/serviceids.h"
 #include "kivfw/kthttpmanager.h"
+#include "ktbase/logsink.h"
 #include "ktutility/system.h"
 
 namespace {
@@ -54,6 +55,7 @@ HostKit::~HostKit()
 void HostKit::shutdownFramework()
 {
     KTHttpManager::shutdown();
+    KtLog::shutdown(); // last: the HTTP manager's shut-down may still log
 }
 
 bool HostKit::loadLibrary(const QString& path)

@@ -13,8 +13,17 @@ void LogCollector::setScope(KtLog::ObserverScope scope)
     subscribe(scope);
 }
 
+void LogCollector::setActive(bool active)
+{
+    KtLog::removeObserver(m_observerId);
+    m_observerId = 0;
+    if (active)
+        subscribe(m_scope);
+}
+
 void LogCollector::subscribe(KtLog::ObserverScope scope)
 {
+    m_scope = scope;
     m_observerId = KtLog::addObserver([this](const KtLog::LogLine& line) {
         m_lines.append(line);
         if (m_echo) {

@@ -5,7 +5,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
-#include <cstdarg>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
@@ -86,6 +86,21 @@ LogStream& LogStream::append(const char* text, std::size_t bytes)
 {
     if (!m_enabled || !text || bytes == 0)
         return *this;
+    // ASCII reads alike in every code page: widened in place, without a conversion.
+    if (bytes <= UINT32_MAX && reserve(static_cast<std::uint32_t>(bytes))) {
+        char16_t* const out = m_text + m_length;
+        std::size_t i = 0;
+        while (i < bytes && static_cast<unsigned char>(text[i]) < 0x80) {
+            out[i] = static_cast<char16_t>(text[i]);
+            ++i;
+        }
+        if (i == bytes) {
+            m_length += static_cast<std::uint32_t>(bytes);
+            m_text[m_length] = 0;
+            return *this;
+        }
+        m_text[m_length] = 0; // not ASCII after all: the terminator goes back
+    }
     // The host's ANSI code page becomes the locale's encoding (UTF-8 here).
     const QString converted = QString::fromLocal8Bit(text, static_cast<qsizetype>(bytes));
     appendUtf16(reinterpret_cast<const char16_t*>(converted.utf16()), static_cast<std::size_t>(converted.size()));
@@ -135,54 +150,50 @@ LogStream& LogStream::operator<<(const std::wstring& text)
     return *this;
 }
 
-LogStream& LogStream::appendNumber(const char* format, ...)
+template <class Integer>
+LogStream& LogStream::appendNumber(Integer value)
 {
     if (!m_enabled)
         return *this;
-    char digits[32];
-    va_list args;
-    va_start(args, format);
-    const int written = std::vsnprintf(digits, sizeof digits, format, args);
-    va_end(args);
-    if (written <= 0)
-        return *this;
-    const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(written), sizeof digits - 1);
-    char16_t wide[32];
-    for (std::size_t i = 0; i < count; ++i)
-        wide[i] = static_cast<unsigned char>(digits[i]);
+    // Decimal, as "%u", "%d" and the 64-bit forms print it; every value fits.
+    char digits[kNumberSize];
+    const char* const end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    char16_t wide[kNumberSize];
+    const std::size_t count = static_cast<std::size_t>(end - digits);
+    std::copy(static_cast<const char*>(digits), end, wide);
     appendUtf16(wide, count);
     return *this;
 }
 
 LogStream& LogStream::operator<<(std::uint32_t value)
 {
-    return appendNumber("%u", value);
+    return appendNumber(value);
 }
 
 LogStream& LogStream::operator<<(std::int32_t value)
 {
-    return appendNumber("%d", value);
+    return appendNumber(value);
 }
 
 // The host's "%I64u" is the standard 64-bit unsigned conversion here.
 LogStream& LogStream::operator<<(unsigned long value)
 {
-    return appendNumber("%lu", value);
+    return appendNumber(value);
 }
 
 LogStream& LogStream::operator<<(unsigned long long value)
 {
-    return appendNumber("%llu", value);
+    return appendNumber(value);
 }
 
 LogStream& LogStream::operator<<(long value)
 {
-    return appendNumber("%ld", value);
+    return appendNumber(value);
 }
 
 LogStream& LogStream::operator<<(long long value)
 {
-    return appendNumber("%lld", value);
+    return appendNumber(value);
 }
 
 LogStream& LogStream::operator<<(bool value)

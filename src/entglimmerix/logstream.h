@@ -62,7 +62,10 @@ public:
 private:
     bool reserve(std::uint32_t count);
     void appendUtf16(const char16_t* text, std::size_t count);
-    LogStream& appendNumber(const char* format, ...);
+    // Numbers are printed into at most 31 characters (20 are the most any needs).
+    static constexpr std::size_t kNumberSize = 31;
+    template <class Integer>
+    LogStream& appendNumber(Integer value);
 
     char16_t m_inline[kInlineSize];
     char16_t* m_text = m_inline;

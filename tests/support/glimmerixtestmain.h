@@ -1,10 +1,11 @@
 #pragma once
 
 // Qt Test mains for the programs that may use the framework's HTTP manager: the test
-// object goes first, then the manager is shut down, and only then the application
-// object, as in the host's own shut-down phase.
+// object goes first, then the manager and the log file's writer are shut down, and
+// only then the application object, as in the host's own shut-down phase.
 
 #include "kivfw/kthttpmanager.h"
+#include "ktbase/logsink.h"
 
 #include <QCoreApplication>
 #include <QtTest> // and QApplication, in programs that link the widgets
@@ -21,6 +22,7 @@
             result = QTest::qExec(&tc, argc, argv);                                                         \
         }                                                                                                   \
         KTHttpManager::shutdown();                                                                          \
+        KtLog::shutdown();                                                                                  \
         return result;                                                                                      \
     }
 

@@ -64,8 +64,9 @@ public:
     int leaveChannel(ChannelDelivery delivery);
 
     // The host's shut-down phase, once the component is unloaded: the framework's
-    // services that own threads (the HTTP manager and its network thread) stop here,
-    // before the application object goes. Every program of the kit calls it last.
+    // services that own threads (the HTTP manager and its network thread, the log
+    // file's writer) stop here, before the application object goes. Every program of
+    // the kit calls it last.
     static void shutdownFramework();
 
     // Addresses the component asked the browser to open; the browser is never started.

@@ -28,6 +28,9 @@ public:
     static QString format(const KtLog::LogLine& line);
     // Whether the empty lines of disabled levels are collected too.
     void setScope(KtLog::ObserverScope scope);
+    // Stops (and resumes) observing the sink, so that it logs as the host does without
+    // the kit: to its file alone.
+    void setActive(bool active);
 
     // Sees each line as it arrives.
     void setLineObserver(std::function<void(const KtLog::LogLine&)> observer) { m_observer = std::move(observer); }
@@ -37,6 +40,7 @@ private:
 
     QVector<KtLog::LogLine> m_lines;
     int m_observerId = 0;
+    KtLog::ObserverScope m_scope = KtLog::ObserverScope::AllLevels;
     bool m_echo = false;
     std::function<void(const KtLog::LogLine&)> m_observer;
 };

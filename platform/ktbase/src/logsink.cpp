@@ -1,8 +1,8 @@
 #include "ktbase/logsink.h"
 
-#include <QDateTime>
+#include "logfilewriter.h"
+
 #include <QDir>
-#include <QFile>
 #include <QSet>
 #include <QStandardPaths>
 
@@ -22,10 +22,14 @@ struct SinkState
     int allLevelObservers = 0;
     bool fileWanted = true;
     int nextObserverId = 1;
+    // Levels below 64 (all that are used) by bit, asked for every line; any others in the set.
+    std::uint64_t disabledLowLevels = 0;
     QSet<std::uint16_t> disabledLevels;
     QString folderOverride;
-    QFile file;
+    LogFileWriter file;
 };
+
+constexpr std::uint16_t kLowLevels = 64;
 
 SinkState& state()
 {
@@ -44,26 +48,6 @@ QString textOf(const char* narrow)
     return narrow ? QString::fromUtf8(narrow) : QString();
 }
 
-void writeToFile(const KtLog::LogLine& line)
-{
-    QFile& file = state().file;
-    if (!file.isOpen()) {
-        const QString path = KtLog::logFilePath();
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        file.setFileName(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
-            return;
-    }
-    const QString record = QStringLiteral("%1 [%2] %3 %4 %5:%6 %7 (%8)\n")
-                               .arg(QDateTime::currentDateTime().toString(Qt::ISODateWithMs))
-                               .arg(line.level)
-                               .arg(line.module, line.tag, line.file)
-                               .arg(line.line)
-                               .arg(line.text, line.libraryFileName);
-    file.write(record.toUtf8());
-    file.flush();
-}
-
 } // namespace
 
 void DoLog2(std::uint16_t level, const char* module, const char* file, std::uint16_t line, const char* tag,
@@ -73,7 +57,13 @@ void DoLog2(std::uint16_t level, const char* module, const char* file, std::uint
     const bool enabled = IsLogLevelEnabled(level);
     if (!enabled && sink.allLevelObservers == 0)
         return;
-    if (enabled && sink.observers.empty() && !sink.fileWanted)
+
+    if (enabled && sink.fileWanted) {
+        if (!sink.file.isOpen())
+            sink.file.open(KtLog::logFilePath());
+        sink.file.write(level, module, file, line, tag, text, libraryFileName);
+    }
+    if (sink.observers.empty())
         return;
 
     KtLog::LogLine record;
@@ -84,11 +74,6 @@ void DoLog2(std::uint16_t level, const char* module, const char* file, std::uint
     record.tag = textOf(tag);
     record.text = text ? QString::fromUtf16(text) : QString();
     record.libraryFileName = textOf(libraryFileName);
-
-    if (enabled && sink.fileWanted)
-        writeToFile(record);
-    if (sink.observers.empty())
-        return;
     // A copy, so that an observer may add or remove observers.
     const std::map<int, ObserverEntry> observers = sink.observers;
     for (const auto& entry : observers)
@@ -98,7 +83,10 @@ void DoLog2(std::uint16_t level, const char* module, const char* file, std::uint
 
 bool IsLogLevelEnabled(std::uint16_t level)
 {
-    return !state().disabledLevels.contains(level);
+    const SinkState& sink = state();
+    if (level < kLowLevels)
+        return (sink.disabledLowLevels & (std::uint64_t(1) << level)) == 0;
+    return !sink.disabledLevels.contains(level);
 }
 
 namespace KtLog {
@@ -124,14 +112,20 @@ void removeObserver(int id)
 
 void setLevelEnabled(std::uint16_t level, bool enabled)
 {
-    if (enabled)
-        state().disabledLevels.remove(level);
-    else
-        state().disabledLevels.insert(level);
+    SinkState& sink = state();
+    if (level < kLowLevels) {
+        const std::uint64_t bit = std::uint64_t(1) << level;
+        sink.disabledLowLevels = enabled ? sink.disabledLowLevels & ~bit : sink.disabledLowLevels | bit;
+    } else if (enabled) {
+        sink.disabledLevels.remove(level);
+    } else {
+        sink.disabledLevels.insert(level);
+    }
 }
 
 void enableAllLevels()
 {
+    state().disabledLowLevels = 0;
     state().disabledLevels.clear();
 }
 
@@ -140,6 +134,16 @@ void setFileEnabled(bool enabled)
     state().fileWanted = enabled;
     if (!enabled)
         state().file.close();
+}
+
+void flush()
+{
+    state().file.flush();
+}
+
+void shutdown()
+{
+    state().file.shutdown();
 }
 
 void setLogFolder(const QString& folder)

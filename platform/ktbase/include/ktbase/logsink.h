@@ -5,6 +5,11 @@
 // observers. A line of a disabled level (its text is empty) reaches only observers
 // registered for all levels; without such an observer it costs nothing, so that
 // chatty levels can be switched off on the paint path.
+//
+// The file is written in blocks by a writer thread of this library (64 KiB, or a
+// second after the last block, and at flush(), at a change of folder, at shutdown()
+// and at exit): a line costs its caller a few hundred nanoseconds and never a wait for
+// the disk, so logging stays on in paint paths. A crash may lose the last second.
 
 #include <QString>
 
@@ -50,6 +55,11 @@ void enableAllLevels();
 
 // Whether lines are written to the log file (on by default); observers are told either way.
 void setFileEnabled(bool enabled);
+// Returns once the file holds every line so far.
+void flush();
+// The log library's shut-down phase: flushes and ends the writer thread, before the
+// application object goes; later lines are written by the thread that logs them.
+void shutdown();
 
 // The folder of the log file; created when the first line is written. An empty
 // path restores the default ("<user cache location>/entglimmerix-host/log").

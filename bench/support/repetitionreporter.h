@@ -1,0 +1,42 @@
+#pragma once
+
+// What the benchmark programs share: repetitions that alternate between the sides of a
+// comparison by default, the time and counters of every repetition kept for the
+// figures each program prints at its end, and the answers both sides gave.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+class RepetitionReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override;
+
+    // Over the repetitions of a benchmark (its full name, arguments included); 0 without any.
+    double medianTime(const std::string& name) const;
+    double fastestTime(const std::string& name) const;
+    double medianCounter(const std::string& name, const std::string& counter) const;
+    std::size_t repetitions(const std::string& name) const;
+
+    // "label: a / b = r from the medians of n/m repetitions (target ...)"; the median ratio.
+    double printRatio(const char* label, const std::string& a, const std::string& b, const char* target) const;
+
+private:
+    std::map<std::string, std::vector<double>> m_times;
+    std::map<std::string, std::map<std::string, std::vector<double>>> m_counters;
+};
+
+// Runs the benchmarks with alternating repetitions (9 by default); a flag given on the
+// command line still decides. False when the arguments are not understood.
+bool initializeInterleaved(int argc, char** argv);
+
+// The answer each side of a comparison gave; sameAnswers compares them at the end.
+void recordAnswer(const std::string& comparison, const std::string& side, std::uint64_t answer);
+// Prints each comparison's verdict; false when two sides disagree or a side is missing.
+bool sameAnswers();
+
+double medianOf(std::vector<double> values);

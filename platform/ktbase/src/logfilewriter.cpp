@@ -1,0 +1,227 @@
+#include "logfilewriter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+std::int64_t milliseconds(const timespec& time)
+{
+    return std::int64_t(time.tv_sec) * 1000 + time.tv_nsec / 1000000;
+}
+
+// The coarse clock (a few milliseconds of resolution) costs a fraction of the exact one.
+timespec now()
+{
+    timespec time{};
+    clock_gettime(CLOCK_REALTIME_COARSE, &time);
+    return time;
+}
+
+std::size_t lengthOf(const char* text)
+{
+    return text ? std::strlen(text) : 0;
+}
+
+char* copy(char* out, const char* text, std::size_t length)
+{
+    if (length != 0)
+        std::memcpy(out, text, length);
+    return out + length;
+}
+
+char* number(char* out, unsigned value)
+{
+    return std::to_chars(out, out + 10, value).ptr;
+}
+
+} // namespace
+
+LogFileWriter::~LogFileWriter()
+{
+    shutdown();
+    close();
+}
+
+bool LogFileWriter::open(const QString& path)
+{
+    if (m_fd >= 0)
+        return true;
+    if (m_openFailed)
+        return false;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_fd = fd;
+    m_openFailed = fd < 0;
+    return fd >= 0;
+}
+
+char* LogFileWriter::reserve(std::size_t count)
+{
+    if (m_used + count > m_buffer.size())
+        m_buffer.resize(std::max(kFlushBytes * 2, m_used + count));
+    return m_buffer.data() + m_used;
+}
+
+void LogFileWriter::write(std::uint16_t level, const char* module, const char* file, std::uint16_t line,
+                          const char* tag, const char16_t* text, const char* libraryFileName)
+{
+    if (m_fd < 0)
+        return;
+    const std::size_t moduleLength = lengthOf(module);
+    const std::size_t tagLength = lengthOf(tag);
+    const std::size_t fileLength = lengthOf(file);
+    const std::size_t libraryLength = lengthOf(libraryFileName);
+    const QStringView view(text, text ? static_cast<qsizetype>(std::char_traits<char16_t>::length(text)) : 0);
+    // The whole line's room at once: the stamp, the separators and the two numbers
+    // take less than 80 bytes.
+    char* out = reserve(80 + moduleLength + tagLength + fileLength + libraryLength
+                        + static_cast<std::size_t>(m_encoder.requiredSpace(view.size())));
+    const timespec time = now();
+    out = appendTimestamp(out, time);
+    out = copy(out, " [", 2);
+    out = number(out, level);
+    out = copy(out, "] ", 2);
+    out = copy(out, module, moduleLength);
+    *out++ = ' ';
+    out = copy(out, tag, tagLength);
+    *out++ = ' ';
+    out = copy(out, file, fileLength);
+    *out++ = ':';
+    out = number(out, line);
+    *out++ = ' ';
+    out = m_encoder.appendToBuffer(out, view);
+    out = copy(out, " (", 2);
+    out = copy(out, libraryFileName, libraryLength);
+    out = copy(out, ")\n", 2);
+    m_used = static_cast<std::size_t>(out - m_buffer.data());
+    if (m_used >= kFlushBytes || milliseconds(time) - m_lastHandOverMs >= kFlushIntervalMs)
+        handOver(false);
+}
+
+void LogFileWriter::flush()
+{
+    handOver(true);
+}
+
+void LogFileWriter::close()
+{
+    flush();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    m_openFailed = false;
+}
+
+void LogFileWriter::shutdown()
+{
+    flush();
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stopping = true;
+        m_threadEnded = true;
+    }
+    m_wake.notify_all();
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void LogFileWriter::handOver(bool waitUntilWritten)
+{
+    m_lastHandOverMs = milliseconds(now());
+    std::unique_lock<std::mutex> lock(m_mutex);
+    if (m_threadEnded) {
+        // No writer thread any more (shut down): the caller writes.
+        if (m_used != 0 && m_fd >= 0)
+            writeAll(m_fd, m_buffer.data(), m_used);
+        m_used = 0;
+        return;
+    }
+    if (m_used != 0) {
+        // Behind by too much: wait rather than drop lines or grow without bound.
+        m_written.wait(lock, [this] { return m_pendingUsed + m_used <= kMaxPendingBytes; });
+        if (m_pendingUsed == 0) {
+            std::swap(m_buffer, m_pending);
+        } else {
+            if (m_pending.size() < m_pendingUsed + m_used)
+                m_pending.resize(m_pendingUsed + m_used);
+            std::memcpy(m_pending.data() + m_pendingUsed, m_buffer.data(), m_used);
+        }
+        m_pendingUsed += m_used;
+        m_used = 0;
+        ++m_handedOver;
+        if (!m_thread.joinable())
+            m_thread = std::thread([this] { runWriter(); });
+        m_wake.notify_one();
+    }
+    if (waitUntilWritten)
+        m_written.wait(lock, [this] { return m_writtenOut == m_handedOver; });
+}
+
+void LogFileWriter::runWriter()
+{
+    std::vector<char> writing;
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (;;) {
+        m_wake.wait(lock, [this] { return m_stopping || m_pendingUsed != 0; });
+        if (m_pendingUsed == 0)
+            return; // stopping, and everything is written
+        std::swap(writing, m_pending);
+        const std::size_t size = m_pendingUsed;
+        const std::uint64_t handedOver = m_handedOver;
+        const int fd = m_fd;
+        m_pendingUsed = 0;
+        lock.unlock();
+        if (fd >= 0)
+            writeAll(fd, writing.data(), size);
+        lock.lock();
+        m_writtenOut = handedOver;
+        m_written.notify_all();
+    }
+}
+
+void LogFileWriter::writeAll(int fd, const char* data, std::size_t size)
+{
+    while (size != 0) {
+        const ssize_t written = ::write(fd, data, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return; // a full disk or a closed file: the lines are lost, the caller goes on
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+}
+
+char* LogFileWriter::appendTimestamp(char* out, const timespec& time)
+{
+    // The date and clock change once a second; only the milliseconds are new per line.
+    if (time.tv_sec != m_stampSecond) {
+        m_stampSecond = time.tv_sec;
+        tm local{};
+        localtime_r(&m_stampSecond, &local);
+        const int written = std::snprintf(m_stamp, sizeof m_stamp, "%04d-%02d-%02dT%02d:%02d:%02d",
+                                          local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                                          local.tm_min, local.tm_sec);
+        m_stampLength = written > 0 ? std::min<std::size_t>(std::size_t(written), 40) : 0;
+    }
+    out = copy(out, m_stamp, m_stampLength);
+    const unsigned ms = static_cast<unsigned>(time.tv_nsec / 1000000);
+    *out++ = '.';
+    *out++ = char('0' + ms / 100);
+    *out++ = char('0' + ms / 10 % 10);
+    *out++ = char('0' + ms % 10);
+    return out;
+}

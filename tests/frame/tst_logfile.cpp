@@ -1,0 +1,72 @@
+// The base library's log file: written in blocks, every line kept, in order.
+
+#include "ktbase/logsink.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestLogFile : public QObject
+{
+    Q_OBJECT
+
+private:
+    static QStringList linesOf(const QString& path)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return QStringList();
+        return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+private Q_SLOTS:
+    // A line is not a write: a hundred lines in a row wait in the buffer until a
+    // flush, and then every one of them is there, in order, with one conversion of
+    // its text (a character outside the basic plane survives it).
+    void linesAreWrittenInBlocks()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        KtLog::setLogFolder(folder.path());
+        const QString path = KtLog::logFilePath();
+        for (int i = 0; i < 100; ++i) {
+            const std::u16string text = u"line " + QString::number(i).toStdU16String() + u" \U0001F600";
+            DoLog2(1, "mod", "file.cpp", static_cast<std::uint16_t>(i), "A::b", text.c_str(), "libx.so");
+        }
+        QVERIFY(linesOf(path).size() < 100);
+        KtLog::flush();
+        const QStringList lines = linesOf(path);
+        QCOMPARE(lines.size(), 100);
+        for (int i = 0; i < 100; ++i) {
+            QVERIFY2(lines.at(i).endsWith(QStringLiteral(" [1] mod A::b file.cpp:%1 line %1 ").arg(i)
+                                          + QString::fromUtf8("\xF0\x9F\x98\x80") + QStringLiteral(" (libx.so)")),
+                     qPrintable(lines.at(i)));
+        }
+        // yyyy-MM-ddTHH:mm:ss.zzz, local time
+        QVERIFY(QDateTime::fromString(lines.first().left(23), Qt::ISODateWithMs).isValid());
+
+        // Changing the folder writes what was buffered first.
+        DoLog2(1, "mod", "file.cpp", 1, "A::b", u"last", "libx.so");
+        KtLog::setLogFolder(QString());
+        QCOMPARE(linesOf(path).size(), 101);
+    }
+
+    // After the shut-down phase lines are still kept, written by the thread that logs.
+    void linesAfterTheShutdownAreKept()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        KtLog::setLogFolder(folder.path());
+        DoLog2(1, "mod", "file.cpp", 1, "A::b", u"before", "libx.so");
+        KtLog::shutdown();
+        QCOMPARE(linesOf(KtLog::logFilePath()).size(), 1);
+        DoLog2(1, "mod", "file.cpp", 2, "A::b", u"after", "libx.so");
+        KtLog::flush();
+        const QStringList lines = linesOf(KtLog::logFilePath());
+        QCOMPARE(lines.size(), 2);
+        QVERIFY(lines.at(1).contains(QStringLiteral("file.cpp:2 after")));
+        KtLog::setLogFolder(QString());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLogFile)
+#include "tst_logfile.moc"
