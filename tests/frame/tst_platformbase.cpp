@@ -54,6 +54,11 @@ private slots:
         QTest::newRow("no scheme") << QStringLiteral("www.example.com") << false;
         QTest::newRow("no host") << QStringLiteral("http:///path") << false;
         QTest::newRow("empty") << QString() << false;
+        // Read as the HTTP manager reads addresses: what a browser would encode passes.
+        QTest::newRow("a space") << QStringLiteral("http://example.com/a b?c=d e") << true;
+        QTest::newRow("a bar") << QStringLiteral("https://example.com/a|b") << true;
+        QTest::newRow("braces") << QStringLiteral("http://example.com/{x}?y={z}") << true;
+        QTest::newRow("a space in the host") << QStringLiteral("http://exa mple.com/") << false;
     }
 
     void openUrlAcceptsOnlyWebAddresses()

@@ -28,7 +28,9 @@ bool isWebAddress(const QUrl& url)
 bool openUrl(const std::wstring& url)
 {
     const QString text = QString::fromStdWString(url).trimmed();
-    const QUrl parsed(text, QUrl::StrictMode);
+    // Tolerant, as the HTTP manager reads addresses: a space, "|", "{" or "}" is encoded
+    // rather than refused; the scheme and host checks below still decide.
+    const QUrl parsed(text, QUrl::TolerantMode);
     const bool accepted = isWebAddress(parsed);
 
     bool suppressed = false;
