@@ -117,6 +117,16 @@ void TestLayoutReader::faultsNameFileLineAndColumn_data()
     QTest::newRow("wrong root") << QString("<layout/>\n") << ":1:" << "xmlui";
     QTest::newRow("no window") << QString("<xmlui/>\n") << ":1:" << "no KivFrameWindow";
     QTest::newRow("text after the root") << open + close + "<junk" << ":5:" << "";
+    // Numbers that no widget can measure are refused where they are read.
+    QTest::newRow("nan colour part") << open + "  <KivLabelWidget textColor=\"nan,0,0\"/>\n" + close << ":3:" << "textColor";
+    QTest::newRow("huge size") << open + "  <KivWidget fixSize=\"1e308,10\"/>\n" + close << ":3:" << "fixSize";
+    QTest::newRow("infinite width") << open + "  <KivWidget fixWidth=\"inf\"/>\n" + close << ":3:" << "fixWidth";
+    QTest::newRow("nan anchor offset") << open + "  <KivWidget anchor=\"Left:nan|Right:0|Top:0|Bottom:0\"/>\n" + close << ":3:" << "anchor";
+    QTest::newRow("huge z") << open + "  <KivWidget z=\"-1e300\"/>\n" + close << ":3:" << "z";
+    // A file nested 10,000 deep is refused at depth 65 instead of overflowing the stack.
+    QTest::newRow("nested 10,000 deep") << open + QStringLiteral("<KivWidget>").repeated(10000)
+            + QStringLiteral("</KivWidget>").repeated(10000) + "\n" + close
+                                       << ":3:" << "deeper than 64 levels";
 }
 
 void TestLayoutReader::faultsNameFileLineAndColumn()

@@ -1,5 +1,7 @@
 #include "kivfw/kivanchorlayout.h"
 
+#include "layoutnumber.h"
+
 #include <QStringList>
 #include <QWidget>
 
@@ -49,16 +51,15 @@ std::optional<KivAnchor> KivAnchor::parse(const QString& text)
         if (parts.size() != 2)
             return std::nullopt;
         const std::optional<Side> side = sideFromName(QStringView(parts.at(0)).trimmed());
-        bool ok = false;
-        const qreal offset = parts.at(1).trimmed().toDouble(&ok);
-        if (!side || !ok)
+        const std::optional<double> offset = layoutNumber(parts.at(1));
+        if (!side || !offset)
             return std::nullopt;
         // The first two items measure horizontally, the last two vertically.
         const bool horizontal = *side == Left || *side == Right;
         if (horizontal != (i < 2))
             return std::nullopt;
         sides[i] = *side;
-        offsets[i] = offset;
+        offsets[i] = *offset;
     }
     KivAnchor anchor;
     anchor.leftFrom = sides[0];

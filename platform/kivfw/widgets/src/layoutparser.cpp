@@ -1,6 +1,7 @@
 #include "layoutparser.h"
 
 #include "fontcatalog.h"
+#include "layoutnumber.h"
 #include "kivfw/kivdynamiccreate.h"
 #include "kivfw/kivtheme.h"
 #include "kivfw/kivwidget.h"
@@ -14,6 +15,8 @@ namespace {
 
 const QLatin1String kRoot("xmlui");
 const QLatin1String kFrameWindow("KivFrameWindow");
+// Elements read (and later built) one inside another; the card's deepest is 6.
+constexpr int kMaxDepth = 64;
 
 std::optional<QVector<qreal>> numbers(QStringView text, int count)
 {
@@ -23,11 +26,10 @@ std::optional<QVector<qreal>> numbers(QStringView text, int count)
     QVector<qreal> values;
     values.reserve(count);
     for (QStringView part : parts) {
-        bool ok = false;
-        const qreal value = part.trimmed().toDouble(&ok);
-        if (!ok)
+        const std::optional<double> value = layoutNumber(part);
+        if (!value)
             return std::nullopt;
-        values.append(value);
+        values.append(*value);
     }
     return values;
 }
@@ -117,8 +119,10 @@ private:
     }
 
     // Reads the element at the reader's position, its attributes and its children.
-    bool readElement(KivLayoutNode& node)
+    bool readElement(KivLayoutNode& node, int depth = 1)
     {
+        if (depth > kMaxDepth)
+            return fail(QStringLiteral("elements nest deeper than %1 levels").arg(kMaxDepth));
         node.className = m_xml.name().toString();
         node.line = m_xml.lineNumber();
         node.column = m_xml.columnNumber();
@@ -133,7 +137,7 @@ private:
             if (!KivWidgetFactory::Handlers().contains(className))
                 return fail(QStringLiteral("unknown element %1").arg(className));
             KivLayoutNode child;
-            if (!readElement(child))
+            if (!readElement(child, depth + 1))
                 return false;
             node.children.push_back(std::move(child));
         }
