@@ -1,5 +1,6 @@
 #include "hostkit/serviceconnection.h"
 
+#include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QTcpSocket>
 #include <QTimer>
@@ -7,6 +8,23 @@
 #include <algorithm>
 
 Q_LOGGING_CATEGORY(lcConnection, "glimmerix.hostkit.connection")
+
+namespace {
+
+// Deletes an object that may be inside one of its own signals, at the next pass of the
+// event loop. deleteLater would wait for a loop to be entered and left, which a kit
+// that is only pumped (processEvents, as the scenario runner and the tests do) never
+// does: every dropped socket would stay. Not for objects whose signal handlers pump
+// events themselves.
+void deleteSoon(QObject* object)
+{
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, [object] { delete object; }, Qt::QueuedConnection);
+    else
+        delete object;
+}
+
+} // namespace
 
 void ServiceConnectionHub::setBackend(const QString& host, quint16 port)
 {
@@ -68,7 +86,7 @@ HostServiceConnection::~HostServiceConnection()
     dropSocket();
     m_retryTimer->stop();
     m_retryTimer->disconnect();
-    m_retryTimer->deleteLater();
+    deleteSoon(m_retryTimer);
 }
 
 void HostServiceConnection::setAppId(std::uint32_t appId)
@@ -205,7 +223,12 @@ void HostServiceConnection::dropSocket()
     m_socket = nullptr;
     socket->disconnect();
     socket->abort();
-    socket->deleteLater();
+    deleteSoon(socket);
+}
+
+const QObject* HostServiceConnection::socketObject() const
+{
+    return m_socket;
 }
 
 std::uint32_t HostServiceConnection::getConnection(std::uint32_t kind)

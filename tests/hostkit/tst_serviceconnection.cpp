@@ -7,8 +7,10 @@
 #include "glimmerixwire/wirejson.h"
 #include "protocol/requests.h"
 
+#include <QDeadlineTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QtTest>
@@ -300,6 +302,37 @@ private slots:
         QCOMPARE(probe.data.size(), 1); // the second frame died with the connection
         QVERIFY(hub->connections().isEmpty());
         QTest::qWait(50);
+    }
+
+    // A kit that is only pumped (processEvents, never an entered event loop, as the
+    // scenario runner runs) still deletes every socket it dropped.
+    void droppedSocketsGoWhileEventsArePumped()
+    {
+        RawServerLink link;
+        QVERIFY(link.listen());
+        auto& [server, hub, connection, probe] = link;
+        link.open();
+        connection->setAppId(kAppId);
+        const auto pumpUntil = [](const std::function<bool()>& done) {
+            QDeadlineTimer deadline(5000);
+            while (!done() && !deadline.hasExpired())
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            return done();
+        };
+        QVERIFY(pumpUntil([&] { return probe.ready == 1 && server.hasPendingConnections(); }));
+        QPointer<const QObject> lost = connection->socketObject();
+        QVERIFY(lost);
+        delete server.nextPendingConnection(); // the peer goes: the link is lost
+        QVERIFY(pumpUntil([&] { return probe.closed.size() == 1; }));
+        QVERIFY(pumpUntil([&] { return lost.isNull(); }));
+
+        QVERIFY(pumpUntil([&] { return probe.ready == 2; })); // linked again
+        QPointer<const QObject> closed = connection->socketObject();
+        QVERIFY(closed);
+
+        connection->closeConnection(connection->getConnection(1));
+        connection.reset(); // the connection, its socket and its retry timer go
+        QVERIFY(pumpUntil([&] { return closed.isNull(); }));
     }
 };
 

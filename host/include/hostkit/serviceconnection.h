@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+class QObject;
 class QTcpSocket;
 class QTimer;
 class HostServiceConnection;
@@ -118,6 +119,8 @@ public:
     std::uint32_t currentConnectionId() const { return m_ready ? m_connectionId : kNoConnection; }
     // The wait before the next attempt.
     int backoffMs() const { return m_backoffMs; }
+    // The socket of the current link, null without one.
+    const QObject* socketObject() const;
     QString lastError() const { return m_lastError; }
 
     // Delivers bytes through dataArrivedSignal as if they had arrived as one frame;
@@ -135,7 +138,7 @@ private:
 
     std::shared_ptr<ServiceConnectionHub> m_hub;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
-    QTcpSocket* m_socket = nullptr; // deleted later: it may be inside its own signal
+    QTcpSocket* m_socket = nullptr; // deleted at the next pass of the event loop: it may be inside its own signal
     QTimer* m_retryTimer = nullptr;
     FrameDecoder m_decoder;
     std::uint32_t m_appId = 0;
