@@ -1,5 +1,6 @@
 #include "entprotocol.h"
 
+#include "datetimetext.h"
 #include "entryapi.h"
 #include "logstream.h"
 #include "onaircardmgr.h"
@@ -20,6 +21,7 @@ constexpr char kDefaultServiceHost[] = "127.0.0.1:18080";
 constexpr char kLevelHostVariable[] = "GLIMMERIX_LEVEL_HOST";
 constexpr char kLoginHostVariable[] = "GLIMMERIX_LOGIN_HOST";
 constexpr char kChannelServiceName[] = "ChannelService";
+constexpr qsizetype kLoggedReplyCharacters = 4096;
 
 quint32 unsignedDecimal(const QString& text)
 {
@@ -29,16 +31,11 @@ quint32 unsignedDecimal(const QString& text)
 }
 
 // "yyyy-MM-dd HH:mm:ss" rewritten as "yyyy/M/d", empty when the text does not match.
-// The date and the clock time are read apart: read as one local instant, a time that a
-// daylight-saving change skips would be invalid and lose a date that is there.
 QString endDate(const QString& text)
 {
-    const QStringList parts = text.split(QLatin1Char(' '), Qt::KeepEmptyParts);
-    if (parts.size() != 2)
-        return QString();
-    const QDate date = QDate::fromString(parts.at(0), QStringLiteral("yyyy-MM-dd"));
-    const QTime time = QTime::fromString(parts.at(1), QStringLiteral("HH:mm:ss"));
-    return date.isValid() && time.isValid() ? date.toString(QStringLiteral("yyyy/M/d")) : QString();
+    QDate date;
+    QTime time;
+    return glimmerix::readDateAndTime(text, &date, &time) ? date.toString(QStringLiteral("yyyy/M/d")) : QString();
 }
 
 } // namespace
@@ -209,7 +206,15 @@ void EntProtocol::onRspGlimmerixData(bool success)
     const QString text = QString::fromUtf8(m_pReply->readAll());
     if (text.isEmpty())
         return;
-    GLOG(kLogInfo, "EntProtocol::onRspGlimmerixData") << "http response str = " << text;
+    // A reply may be as large as the HTTP manager allows (16 MiB): the line keeps its
+    // start and says how long the whole was.
+    if (text.size() <= kLoggedReplyCharacters) {
+        GLOG(kLogInfo, "EntProtocol::onRspGlimmerixData") << "http response str = " << text;
+    } else {
+        GLOG(kLogInfo, "EntProtocol::onRspGlimmerixData")
+            << "http response str = " << QStringView(text).left(kLoggedReplyCharacters) << " ... ("
+            << static_cast<std::int64_t>(text.size()) << " characters in all)";
+    }
     LevelOrderInfo info;
     if (glimmerix::parseLevelReply(text, m_reqUid, info))
         m_pMiniCardMgr->setLevelOrderInfo(m_reqUid, info);

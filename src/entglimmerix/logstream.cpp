@@ -124,7 +124,12 @@ LogStream& LogStream::operator<<(const QByteArray& text)
 
 LogStream& LogStream::operator<<(const QString& text)
 {
-    appendUtf16(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size()));
+    return *this << QStringView(text);
+}
+
+LogStream& LogStream::operator<<(QStringView text)
+{
+    appendUtf16(text.utf16(), static_cast<std::size_t>(text.size()));
     return *this;
 }
 

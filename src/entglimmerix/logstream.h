@@ -18,6 +18,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 
 #include <cstddef>
 #include <cstdint>
@@ -38,6 +39,7 @@ public:
     LogStream& operator<<(const std::string& text);
     LogStream& operator<<(const QByteArray& text);
     LogStream& operator<<(const QString& text);
+    LogStream& operator<<(QStringView text);
     LogStream& operator<<(const char16_t* text);
     LogStream& operator<<(const wchar_t* text);
     LogStream& operator<<(const std::wstring& text);

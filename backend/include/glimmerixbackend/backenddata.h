@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -97,6 +98,14 @@ public:
     bool isSubscribed(quint32 subscriber, quint32 anchor) const;
     void setSubscribed(quint32 subscriber, quint32 anchor, bool subscribed);
 
+    // The level service's reply for a user, byte for byte, in place of the one made
+    // from the user's record (any shape: not JSON, another user's node, 15 MiB, ...).
+    // An empty body removes it.
+    void setLevelReply(quint64 uid, const QByteArray& body);
+    const QByteArray* levelReply(quint64 uid) const;
+    // The most a data file's reply may hold, its text repeated included.
+    static constexpr qsizetype kMaxLevelReplyBytes = 32 * 1024 * 1024;
+
 private:
     friend class DataFileParser;
 
@@ -104,6 +113,7 @@ private:
     quint64 m_loggedInUid = 0;
     QStringList m_allowedJumpHosts;
     QSet<quint64> m_subscriptions; // subscriber << 32 | anchor
+    QHash<quint64, QByteArray> m_levelReplies;
 };
 
 } // namespace glimmerix::backend

@@ -79,4 +79,18 @@ void BackendData::setSubscribed(quint32 subscriber, quint32 anchor, bool subscri
         m_subscriptions.remove(key);
 }
 
+void BackendData::setLevelReply(quint64 uid, const QByteArray& body)
+{
+    if (body.isEmpty())
+        m_levelReplies.remove(uid);
+    else
+        m_levelReplies.insert(uid, body);
+}
+
+const QByteArray* BackendData::levelReply(quint64 uid) const
+{
+    const auto it = m_levelReplies.constFind(uid);
+    return it == m_levelReplies.constEnd() ? nullptr : &it.value();
+}
+
 } // namespace glimmerix::backend

@@ -59,7 +59,7 @@ std::optional<BackendData> DataFileParser::parse(const QByteArray& json)
     }
     QJsonObject root;
     if (!object(document.isObject() ? QJsonValue(document.object()) : QJsonValue(),
-                QString(), {"logged_in_uid", "allowed_jump_hosts", "subscriptions", "users"}, &root))
+                QString(), {"logged_in_uid", "allowed_jump_hosts", "subscriptions", "users", "level_replies"}, &root))
         return std::nullopt;
 
     BackendData data;
@@ -105,7 +105,8 @@ std::optional<BackendData> DataFileParser::parse(const QByteArray& json)
         data.m_users.append(user);
     }
 
-    if (!parseSubscriptions(root.value(QStringLiteral("subscriptions")), QStringLiteral("subscriptions"), &data))
+    if (!parseSubscriptions(root.value(QStringLiteral("subscriptions")), QStringLiteral("subscriptions"), &data)
+        || !parseLevelReplies(root.value(QStringLiteral("level_replies")), QStringLiteral("level_replies"), &data))
         return std::nullopt;
     return data;
 }
@@ -243,6 +244,30 @@ bool DataFileParser::parseSubscriptions(const QJsonValue& value, const QString& 
                 || !unsignedNumber(o, QStringLiteral("anchor"), itemPath, std::numeric_limits<quint64>::max(), &anchorUid))
                 return false;
             data->setSubscribed(static_cast<quint32>(subscriberUid), static_cast<quint32>(anchorUid), true);
+            return true;
+        });
+}
+
+bool DataFileParser::parseLevelReplies(const QJsonValue& value, const QString& path, BackendData* data)
+{
+    return eachElement(
+        value, path, QStringLiteral("expected an array of {\"uid\", \"body\", \"repeat\"}"),
+        [&](const QJsonValue& item, const QString& itemPath) {
+            QJsonObject o;
+            QString body;
+            quint64 uid = 0;
+            quint64 repeat = 1;
+            if (!object(item, itemPath, {"uid", "body", "repeat"}, &o)
+                || !unsignedNumber(o, QStringLiteral("uid"), itemPath, std::numeric_limits<quint64>::max(), &uid, true)
+                || !text(o, QStringLiteral("body"), itemPath, &body)
+                || !unsignedNumber(o, QStringLiteral("repeat"), itemPath, BackendData::kMaxLevelReplyBytes, &repeat))
+                return false;
+            const QByteArray once = body.toUtf8();
+            if (once.isEmpty() || repeat == 0)
+                return fail(itemPath, QStringLiteral("a reply needs a body, repeated at least once"));
+            if (quint64(once.size()) * repeat > quint64(BackendData::kMaxLevelReplyBytes))
+                return fail(itemPath, QStringLiteral("the reply would exceed %1 bytes").arg(BackendData::kMaxLevelReplyBytes));
+            data->setLevelReply(uid, once.repeated(static_cast<qsizetype>(repeat)));
             return true;
         });
 }

@@ -27,6 +27,7 @@ private:
     bool parseNoble(const QJsonValue& value, const QString& path, NobleRecord* noble);
     bool parseCar(const QJsonValue& value, const QString& path, CarRecord* car);
     bool parseSubscriptions(const QJsonValue& value, const QString& path, BackendData* data);
+    bool parseLevelReplies(const QJsonValue& value, const QString& path, BackendData* data);
 
     // parseElement(element, its path) for each element of an optional array; absent is empty.
     bool eachElement(const QJsonValue& value, const QString& path, const QString& notAnArray,

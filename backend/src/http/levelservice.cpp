@@ -45,6 +45,8 @@ QByteArray LevelService::answer(const BackendData& data, const QString& uidsPara
 
     bool ok = false;
     const quint64 uid = uidsParameter.toULongLong(&ok);
+    if (const QByteArray* raw = ok ? data.levelReply(uid) : nullptr)
+        return *raw;
     const UserRecord* user = ok ? data.user(uid) : nullptr;
     if (!user)
         return failure(1);

@@ -1,6 +1,7 @@
 #include "GlimmerixProtocol.h"
 
 #include "commondownload.h"
+#include "datetimetext.h"
 #include "entryapi.h"
 #include "logstream.h"
 #include "onaircardmgr.h"
@@ -354,7 +355,7 @@ void CGlimmerixProtocol::_OnResNobleInfo(const std::string& body)
     if (const std::string* v = findProperty(props, sox::NOBLE_SUBSCRIBED))
         record.subscribed = decimalText(*v) != 0;
     if (const std::string* v = findProperty(props, sox::NOBLE_EXPIRE_DATE))
-        record.expireDate = QDateTime::fromString(utf8Text(*v), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        record.expireDate = glimmerix::readLocalDateTime(utf8Text(*v)); // also in a skipped hour
     if (const std::string* v = findProperty(props, sox::NOBLE_NAME))
         record.nobleName = utf8Text(*v);
     if (const std::string* v = findProperty(props, sox::NOBLE_CAR_ID)) {
