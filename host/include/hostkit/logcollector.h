@@ -34,6 +34,9 @@ public:
 
     // Sees each line as it arrives.
     void setLineObserver(std::function<void(const KtLog::LogLine&)> observer) { m_observer = std::move(observer); }
+    // Whether lines are kept for lines() (on by default); off, they only reach the echo
+    // and the observer, for a run of any length.
+    void setKeeping(bool keep);
 
 private:
     void subscribe(KtLog::ObserverScope scope);
@@ -42,5 +45,6 @@ private:
     int m_observerId = 0;
     KtLog::ObserverScope m_scope = KtLog::ObserverScope::AllLevels;
     bool m_echo = false;
+    bool m_keep = true;
     std::function<void(const KtLog::LogLine&)> m_observer;
 };

@@ -15,10 +15,20 @@ void EventLog::append(const QJsonObject& event)
     }
 }
 
+void EventLog::forgetBefore(int from)
+{
+    const int drop = std::min(from - m_first, static_cast<int>(m_events.size()));
+    if (drop <= 0)
+        return;
+    m_events.remove(0, drop);
+    m_events.squeeze();
+    m_first += drop;
+}
+
 int EventLog::count(const QJsonObject& pattern, int from) const
 {
     int found = 0;
-    for (int i = std::max(0, from); i < m_events.size(); ++i)
+    for (int i = std::max(0, from - m_first); i < m_events.size(); ++i)
         if (matches(pattern, m_events[i]))
             ++found;
     return found;

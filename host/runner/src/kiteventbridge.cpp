@@ -59,6 +59,8 @@ QString eventKindName(ServiceConnectionHub::EventKind kind)
 KitEventBridge::KitEventBridge(HostKit& kit, EventLog& log) : m_kit(kit), m_log(log)
 {
     EventLog* out = &m_log;
+    // The lines become events; the kit keeping them as well would only grow.
+    kit.logs().setKeeping(false);
     kit.logs().setLineObserver([out](const KtLog::LogLine& line) {
         out->append({{QStringLiteral("event"), QStringLiteral("log")},
                      {QStringLiteral("level"), line.level},
@@ -140,6 +142,7 @@ KitEventBridge::KitEventBridge(HostKit& kit, EventLog& log) : m_kit(kit), m_log(
 KitEventBridge::~KitEventBridge()
 {
     m_kit.logs().setLineObserver(nullptr);
+    m_kit.logs().setKeeping(true);
     ServiceConnectionHub& connections = m_kit.serviceConnections();
     connections.setSentObserver(nullptr);
     connections.setReceivedObserver(nullptr);

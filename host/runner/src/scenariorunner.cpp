@@ -532,6 +532,7 @@ bool ScenarioRunner::card(const QJsonObject&, QString*)
 bool ScenarioRunner::mark(const QJsonObject&, QString*)
 {
     m_markIndex = m_log.size();
+    m_log.forgetBefore(m_markIndex); // no expect looks before the mark again
     return true;
 }
 

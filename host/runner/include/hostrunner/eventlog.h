@@ -14,10 +14,17 @@ public:
     explicit EventLog(std::FILE* out = stdout) : m_out(out) {}
 
     void append(const QJsonObject& event);
+    // The events still kept: those from firstKept() on.
     const QList<QJsonObject>& events() const { return m_events; }
-    int size() const { return static_cast<int>(m_events.size()); }
+    // Every event ever appended, also those no longer kept; an event's index counts them.
+    int size() const { return m_first + static_cast<int>(m_events.size()); }
+    int firstKept() const { return m_first; }
+    // Drops the events before index `from` (nothing looks at them any more), so that a
+    // long run's memory follows what is still looked at, not what has happened.
+    void forgetBefore(int from);
 
-    // Events from index `from` on whose fields match the pattern (see matches).
+    // Events from index `from` on whose fields match the pattern (see matches); events
+    // no longer kept are not counted.
     int count(const QJsonObject& pattern, int from) const;
 
     // A pattern matches a value when: both are objects and every member of the
@@ -30,4 +37,5 @@ public:
 private:
     std::FILE* m_out;
     QList<QJsonObject> m_events;
+    int m_first = 0; // index of m_events.first()
 };
