@@ -66,6 +66,38 @@ seeds = {
                           blob([(20, b'8')])[:-1], u32(0)],
 }
 
+
+def read(path):
+    with open(os.path.join('..', path), 'rb') as f:
+        return f.read()
+
+
+def level_reply(user, fields):
+    return ('{"result":"0","levelOrderMap":[{"%s":[{%s}]}]}' % (user, fields)).encode()
+
+
+layouts = ['GlimmerixSettingWnd.xml', 'GlimmerixTips.xml', 'GlimmerixTitle.xml', 'GlimmerixWnd.xml',
+           'GlimmerixWnd_gray.xml']
+state = b'{"BMultiVideo":"true","VideoTogetherUids":["11","22","x"]}'
+seeds.update({
+    'fuzz_level_reply': [
+        level_reply('12345', '"noble":"3","expire_date":"2015-03-09 08:00:00","is_singer":"true",'
+                             '"max_level":"7","min_level":"3"'),
+        level_reply('4294987301', '"is_singer":"false","max_level":"20"'),
+        level_reply('12345', '"expire_date":"2015-03-29 02:30:00","noble":"abc"'),
+        b'{"result":"1","levelOrderMap":[]}', b'{"levelOrderMap":[],"result":"0"}',
+    ],
+    'fuzz_ticket_action': [b'\x01' + state, b'\x01{"BMultiVideo":"false"}', b'\x00VideoStreamState|' + state,
+                           b'\x00a|b|c', b'\x01{"BMultiVideo":"TRUE","VideoTogetherUids":[]}'],
+    'fuzz_layout': [read('src/entglimmerix/resources/layout/' + name) for name in layouts] + [
+        b'<xmlui><KivFrameWindow fixSize="10,10" layout="Anchor"><KivWidget anchor="Left:0|Right:4|Top:0|Bottom:6" '
+        b'z="1" backgroundColor="1,2,3,4"/></KivFrameWindow></xmlui>'],
+    'fuzz_fonts': [read('src/entglimmerix/resources/layout/fonts.xml'),
+                   b'<xmlui-resource><Font name="A" size="0"/></xmlui-resource>'],
+    'fuzz_backend_data': [read('backend/data/sample.json'),
+                          b'{"users":[{"uid":1}],"level_replies":[{"uid":2,"body":"x","repeat":3}]}'],
+})
+
 for target, items in seeds.items():
     folder = os.path.join('corpus', target)
     os.makedirs(folder, exist_ok=True)

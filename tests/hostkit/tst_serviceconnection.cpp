@@ -310,8 +310,11 @@ private slots:
     {
         RawServerLink link;
         QVERIFY(link.listen());
-        auto& [server, hub, connection, probe] = link;
         link.open();
+        // Lambdas name the members: a structured binding cannot be captured before C++20.
+        Probe& probe = link.probe;
+        QTcpServer& server = link.server;
+        comptr<HostServiceConnection>& connection = link.connection;
         connection->setAppId(kAppId);
         const auto pumpUntil = [](const std::function<bool()>& done) {
             QDeadlineTimer deadline(5000);

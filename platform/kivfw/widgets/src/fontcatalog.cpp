@@ -45,6 +45,15 @@ std::shared_ptr<const KivFontCatalog::FontTable> KivFontCatalog::load(const QStr
         *error = KivLayoutParser::located(path, 0, 0, QStringLiteral("cannot open the font file"));
         return nullptr;
     }
+    std::shared_ptr<const FontTable> table = parse(file, path, error);
+    if (table)
+        fontFiles().insert(path, table);
+    return table;
+}
+
+std::shared_ptr<const KivFontCatalog::FontTable> KivFontCatalog::parse(QIODevice& file, const QString& path,
+                                                                       QString* error)
+{
     auto table = std::make_shared<FontTable>();
     QXmlStreamReader xml(&file);
     bool rootSeen = false;
@@ -89,6 +98,5 @@ std::shared_ptr<const KivFontCatalog::FontTable> KivFontCatalog::load(const QStr
         *error = KivLayoutParser::located(path, xml.lineNumber(), xml.columnNumber(), xml.errorString());
         return nullptr;
     }
-    fontFiles().insert(path, table);
     return table;
 }

@@ -6,6 +6,8 @@
 
 #include <memory>
 
+class QIODevice;
+
 // The named fonts of a font file ("xmlui-resource" root with Font elements), kept by path.
 class KivFontCatalog
 {
@@ -15,7 +17,10 @@ public:
     static bool font(const QString& path, const QString& name, QFont* font, QString* error);
     static void clearCache();
 
-private:
     using FontTable = QHash<QString, QFont>;
+    // Reads a font file's text (path names it in errors); null with error when it is not one.
+    static std::shared_ptr<const FontTable> parse(QIODevice& file, const QString& path, QString* error);
+
+private:
     static std::shared_ptr<const FontTable> load(const QString& path, QString* error);
 };

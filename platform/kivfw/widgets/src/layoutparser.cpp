@@ -343,7 +343,12 @@ std::shared_ptr<const KivLayoutDocument> KivLayoutParser::parse(const QString& p
         *error = QStringLiteral("%1:0:0: cannot open the layout: %2").arg(path, file.errorString());
         return nullptr;
     }
-    QXmlStreamReader xml(&file);
+    return parse(file, path, error);
+}
+
+std::shared_ptr<const KivLayoutDocument> KivLayoutParser::parse(QIODevice& layout, const QString& path, QString* error)
+{
+    QXmlStreamReader xml(&layout);
     std::shared_ptr<const KivLayoutDocument> document = Parser(path, xml).run(error);
     if (!document)
         return nullptr;
