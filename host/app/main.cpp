@@ -19,6 +19,8 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
 #include <QJsonObject>
 #include <QLoggingCategory>
 #include <QTemporaryDir>
@@ -100,6 +102,9 @@ int runScenario(const QCommandLineParser& parser, const QString& componentPath)
         return fail(kExitUsage, QStringLiteral("no temporary folder: %1").arg(scratch.errorString()));
     KtUtility::AppDataPath::SetCachePath(scratch.filePath(QStringLiteral("cache")));
     KtLog::setLogFolder(scratch.filePath(QStringLiteral("log")));
+    QDir(scratch.path()).mkpath(QStringLiteral("outside"));
+    // The component shows its state and opens pages for the state and openPage steps.
+    qputenv("GLIMMERIX_DIAGNOSTICS", "1");
 
     std::unique_ptr<glimmerix::backend::BackendSimulator> simulator;
     QString wireHost;
@@ -138,6 +143,8 @@ int runScenario(const QCommandLineParser& parser, const QString& componentPath)
                 {QStringLiteral("embedded"), simulator != nullptr}});
 
     ScenarioRunner runner(host, log, simulator.get(), componentPath);
+    runner.setScratchFolder(scratch.path());
+    runner.setScenarioFolder(QFileInfo(parser.value(QStringLiteral("scenario"))).absolutePath());
     return runner.run(*steps) ? 0 : kExitFailed;
 }
 

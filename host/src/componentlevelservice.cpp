@@ -22,6 +22,11 @@ KivFrameWindow* HostComponentLevelService::createFromXml(const QString& layoutPa
 void HostComponentLevelService::requestTicket(std::uint32_t cookie)
 {
     m_ticketRequests.append(cookie);
+    if (!m_answersTickets) {
+        if (m_ticketObserver)
+            m_ticketObserver(cookie, QString());
+        return;
+    }
     m_lastTicket = QStringLiteral("ST-%1-hostkit").arg(++m_ticketSerial);
     const std::wstring ticket = m_lastTicket.toStdWString();
     if (m_ticketObserver)

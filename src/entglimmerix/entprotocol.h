@@ -2,6 +2,7 @@
 
 #include "globaldef.h"
 
+#include <QJsonObject>
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -44,6 +45,8 @@ public:
 
     // Read access (tests, diagnostics).
     bool hasLevelOrderInfo(UID_T uid) const { return m_levelOrderMap.contains(uid); }
+    // Every public number and level record, for the diagnostics interface (statedump.cpp).
+    QJsonObject describeState() const;
     LevelOrderInfo levelOrderInfo(UID_T uid) const { return m_levelOrderMap.value(uid); }
 
 Q_SIGNALS:

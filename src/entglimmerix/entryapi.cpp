@@ -1,5 +1,6 @@
 #include "entryapi.h"
 
+#include "diagnostics.h"
 #include "logstream.h"
 #include "modulemgr.h"
 
@@ -39,8 +40,11 @@ public:
             part->addRef();
             return true;
         }
-        *out = nullptr;
-        return false;
+        // Only for a host that switched diagnostics on (its scenarios); see diagnostics.h.
+        IGlimmerixDiagnostics* diagnostics =
+            isSameKtId(iid, IGlimmerixDiagnostics_UUID) ? glimmerix::diagnostics() : nullptr;
+        *out = diagnostics;
+        return diagnostics != nullptr;
     }
 };
 

@@ -41,6 +41,7 @@ public:
 
     GlimmerixHandle* getGlimmerixHandle() const { return m_pGlimmerixHandle; }
     OnAirCardMgr* getOnAirCardMgr() const { return m_pOnAirCardMgr; }
+    MiniCardMgr* getMiniCardMgr() const { return m_pMiniCardMgr; }
 
 private:
     explicit ModuleMgr(EntryApi* entry);

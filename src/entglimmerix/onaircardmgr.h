@@ -6,6 +6,7 @@
 #include "userleveltable.h"
 
 #include <QHash>
+#include <QJsonObject>
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -79,6 +80,9 @@ public:
     CGlimmerixProtocol* protocol() const;
     GlimmerixOnMaixu* onMaixu() const;
     BadgePixmapCache& badgePixmaps() { return m_badgePixmaps; }
+
+    // Every record and cache, for the diagnostics interface (statedump.cpp).
+    QJsonObject describeState() const;
 
     // The card's height for a kind; with or without medals.
     static int cardHeight(int kind, bool hasMedals);

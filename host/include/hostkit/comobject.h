@@ -2,7 +2,31 @@
 
 #include "hostapi/iunk.h"
 
+#include <set>
+#include <string>
 #include <tuple>
+
+// Interfaces a host object withholds: queryInterface answers null for them, as a host
+// without that interface would (the scenarios' "withhold" step). Reached from any
+// IUnk of a host object with dynamic_cast.
+class InterfaceWithholding
+{
+public:
+    void setWithheld(const std::string& iid, bool withheld)
+    {
+        if (withheld)
+            m_withheld.insert(iid);
+        else
+            m_withheld.erase(iid);
+    }
+    bool isWithheld(KTIID iid) const { return iid && !m_withheld.empty() && m_withheld.count(iid) != 0; }
+
+protected:
+    ~InterfaceWithholding() = default;
+
+private:
+    std::set<std::string> m_withheld;
+};
 
 // Reference counting and interface lookup for host objects implementing one or more
 // interfaces. An object starts with no reference; the first comptr takes one, and
@@ -10,7 +34,7 @@
 // interface) and each listed interface's iid(); a subclass that answers more
 // overrides findInterface.
 template <class... Interfaces>
-class ComObject : public Interfaces...
+class ComObject : public Interfaces..., public InterfaceWithholding
 {
 public:
     ComObject() = default;
@@ -30,7 +54,7 @@ public:
     {
         if (!out)
             return false;
-        *out = findInterface(iid);
+        *out = isWithheld(iid) ? nullptr : findInterface(iid);
         if (!*out)
             return false;
         addRef();

@@ -33,7 +33,7 @@ public:
     KivFrameWindow* createFromXml(const QString& layoutPath, const QString& name, QWidget* parent) override;
 
     // IZQUDBTicket: each request is answered later, from the event loop, with the
-    // same cookie and a ticket not handed out before.
+    // same cookie and a ticket not handed out before (unless answering is off).
     void requestTicket(std::uint32_t cookie) override;
     sigslot::signal2<std::uint32_t, const std::wstring&>& ticketArrivedSignal() override { return m_ticketArrived; }
 
@@ -42,13 +42,17 @@ public:
 
     HostTicketActions& ticketActions() { return m_actions; }
     const QList<std::uint32_t>& ticketRequests() const { return m_ticketRequests; }
-    // Sees each ticket request with the ticket that will answer it.
+    // Sees each ticket request with the ticket that will answer it (empty when none will).
     void setTicketObserver(std::function<void(std::uint32_t cookie, const QString& ticket)> observer)
     {
         m_ticketObserver = std::move(observer);
     }
     // The last ticket handed out, empty before the first.
     QString lastTicket() const { return m_lastTicket; }
+    // Whether requests are answered on their own (on by default).
+    void setAnswersTickets(bool answers) { m_answersTickets = answers; }
+    // Raises the ticket-arrived signal now, with any cookie and ticket.
+    void deliverTicket(std::uint32_t cookie, const QString& ticket) { m_ticketArrived(cookie, ticket.toStdWString()); }
     // Errors of the layout reader, one per failed createFromXml.
     const QStringList& layoutErrors() const { return m_layoutErrors; }
 
@@ -59,6 +63,7 @@ private:
     QString m_lastTicket;
     QStringList m_layoutErrors;
     std::uint32_t m_ticketSerial = 0;
+    bool m_answersTickets = true;
     std::function<void(std::uint32_t, const QString&)> m_ticketObserver;
     QObject m_timerContext;
 };

@@ -4,8 +4,10 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 
-void EventLog::append(const QJsonObject& event)
+void EventLog::append(const QJsonObject& given)
 {
+    QJsonObject event = given;
+    event.insert(QStringLiteral("t"), static_cast<double>(m_clock.elapsed()));
     m_events.append(event);
     if (m_out) {
         const QByteArray line = QJsonDocument(event).toJson(QJsonDocument::Compact);

@@ -2,6 +2,7 @@
 
 #include "hostrunner/eventlog.h"
 #include "jsonfields.h"
+#include "picturematcher.h"
 
 #include "hostkit/hostkit.h"
 
@@ -119,6 +120,8 @@ ScenarioRunner::ScenarioRunner(HostKit& kit, EventLog& log, glimmerix::backend::
         {QStringLiteral("mark"), &ScenarioRunner::mark},
         {QStringLiteral("expect"), &ScenarioRunner::expect},
     };
+    addSetupSteps();
+    addInspectionSteps();
 }
 
 bool ScenarioRunner::run(const QList<ScenarioStep>& steps)
@@ -378,13 +381,18 @@ bool ScenarioRunner::paint(const QJsonObject& step, QString* error)
     if (!parseView(step, &view, error) || !requireUid(step, "uid", &uid, error))
         return false;
     const HeadlessRowPainter::Row row = m_kit.painter().paintRow(view, uid);
+    static PictureMatcher pictures;
     QJsonArray cells;
-    for (const HeadlessRowPainter::Cell& cell : row.cells)
+    for (const HeadlessRowPainter::Cell& cell : row.cells) {
+        const QString picture =
+            pictures.pictureIn(row.image, QRect(cell.x, 0, cell.width, HeadlessRowPainter::kRowHeight));
         cells.append(QJsonObject{{QStringLiteral("handler"), cell.handlerClass},
                                  {QStringLiteral("order"), cell.order},
                                  {QStringLiteral("x"), cell.x},
                                  {QStringLiteral("width"), cell.width},
-                                 {QStringLiteral("painted"), cell.painted}});
+                                 {QStringLiteral("painted"), cell.painted},
+                                 {QStringLiteral("picture"), picture.isEmpty() ? QJsonValue() : QJsonValue(picture)}});
+    }
     QJsonObject line = event(QStringLiteral("paint"));
     line.insert(QStringLiteral("view"), indicatorViewName(view));
     line.insert(QStringLiteral("uid"), fromUid(uid));
@@ -410,8 +418,9 @@ bool ScenarioRunner::hover(const QJsonObject& step, QString* error)
         return false;
     }
     const int x = step.value(QLatin1String("x")).toInt(-1);
-    const QString handler =
-        m_kit.painter().hover(view, uid, x, pos, m_kit.channelService().getWidget());
+    // "parent": false hovers as a host that has no widget to give.
+    QWidget* parent = step.value(QLatin1String("parent")).toBool(true) ? m_kit.channelService().getWidget() : nullptr;
+    const QString handler = m_kit.painter().hover(view, uid, x, pos, parent);
     QJsonObject line = event(QStringLiteral("hover"));
     line.insert(QStringLiteral("view"), indicatorViewName(view));
     line.insert(QStringLiteral("uid"), fromUid(uid));

@@ -6,6 +6,7 @@
 #include "hostapi/componententry.h"
 #include "hostapi/comptr.h"
 #include "hostapi/comroot.h"
+#include "hostapi/diagnostics.h"
 #include "hostapi/imservices.h"
 #include "hostapi/serviceconnection.h"
 #include "hostapi/serviceids.h"

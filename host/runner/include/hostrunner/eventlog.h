@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
@@ -7,11 +8,12 @@
 #include <cstdio>
 
 // The scenario's event log: every event is one JSON object, written as one line to
-// the output as it happens and kept for expect steps.
+// the output as it happens and kept for expect steps. Each gets "t", the milliseconds
+// since the log began.
 class EventLog
 {
 public:
-    explicit EventLog(std::FILE* out = stdout) : m_out(out) {}
+    explicit EventLog(std::FILE* out = stdout) : m_out(out) { m_clock.start(); }
 
     void append(const QJsonObject& event);
     // The events still kept: those from firstKept() on.
@@ -36,6 +38,7 @@ public:
 
 private:
     std::FILE* m_out;
+    QElapsedTimer m_clock; // each event's "t": milliseconds since the log began
     QList<QJsonObject> m_events;
     int m_first = 0; // index of m_events.first()
 };

@@ -2,11 +2,14 @@
 
 #include "hostrunner/scenario.h"
 
+#include "hostapi/comptr.h"
+
 #include <QJsonObject>
 #include <QString>
 
 #include <functional>
 #include <map>
+#include <string>
 
 class EventLog;
 class HostKit;
@@ -29,6 +32,12 @@ public:
     // True when every step succeeded. The component is unloaded at the end when a
     // load step left it loaded.
     bool run(const QList<ScenarioStep>& steps);
+
+    // The run's scratch folder: the cache path is its "cache" folder, and "outside" is
+    // a folder beside it (the file steps work under both). Without one those steps fail.
+    void setScratchFolder(const QString& path) { m_scratchFolder = path; }
+    // The folder a step's relative "file" is read from (the scenario file's folder).
+    void setScenarioFolder(const QString& path) { m_scenarioFolder = path; }
 
 private:
     using Action = bool (ScenarioRunner::*)(const QJsonObject& step, QString* error);
@@ -55,6 +64,25 @@ private:
     bool mark(const QJsonObject& step, QString* error);
     bool expect(const QJsonObject& step, QString* error);
 
+    // Setting up the host and the backend before or between steps (setupsteps.cpp).
+    void addSetupSteps();
+    bool withhold(const QJsonObject& step, QString* error);
+    bool componentInfo(const QJsonObject& step, QString* error);
+    bool levelReply(const QJsonObject& step, QString* error);
+    bool backendData(const QJsonObject& step, QString* error);
+    bool ticketAnswers(const QJsonObject& step, QString* error);
+    bool ticket(const QJsonObject& step, QString* error);
+    bool openPage(const QJsonObject& step, QString* error);
+    bool makeFile(const QJsonObject& step, QString* error);
+
+    // Looking at what the component holds and left behind (inspectionsteps.cpp).
+    void addInspectionSteps();
+    bool state(const QJsonObject& step, QString* error);
+    bool files(const QJsonObject& step, QString* error);
+    // Where a step's scratch path ("cache/...", "outside/...") lies; empty with an error
+    // for any other path.
+    QString scratchPath(const QString& relative, QString* error) const;
+
     void runEventLoop(int ms);
     void unloadIfLoaded();
 
@@ -65,4 +93,7 @@ private:
     std::map<QString, Action> m_actions;
     int m_markIndex = 0;
     bool m_loaded = false;
+    QString m_scratchFolder;
+    QString m_scenarioFolder;
+    std::map<std::string, comptr<IUnk>> m_withheldServices; // for "withheld": false
 };
