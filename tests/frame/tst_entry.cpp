@@ -103,6 +103,7 @@ private slots:
         QTest::newRow("IEntGlimmerix") << QByteArray("IEntGlimmerix_UUID") << true;
         QTest::newRow("other case") << QByteArray("iunk_uuid") << false;
         QTest::newRow("host interface") << QByteArray("IZQChannelInfomation_UUID") << false;
+        QTest::newRow("diagnostics, not switched on") << QByteArray("IGlimmerixDiagnostics_UUID") << false;
         QTest::newRow("empty") << QByteArray("") << false;
         QTest::newRow("null") << QByteArray() << false;
     }

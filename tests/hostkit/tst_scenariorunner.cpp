@@ -164,6 +164,8 @@ private slots:
                                                    << true;
         QTest::newRow("array of another length") << QByteArray(R"({"cells":[{"handler":"A"}]})") << paint << false;
         QTest::newRow("object against a scalar") << QByteArray(R"({"event":{"a":1}})") << frame << false;
+        QTest::newRow("missing member absent") << QByteArray(R"({"conn":{"missing":true}})") << frame << true;
+        QTest::newRow("missing member present") << QByteArray(R"({"appId":{"missing":true}})") << frame << false;
     }
     void matcher()
     {

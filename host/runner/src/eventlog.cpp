@@ -48,6 +48,12 @@ bool EventLog::matches(const QJsonValue& pattern, const QJsonValue& value)
             return false;
         const QJsonObject v = value.toObject();
         for (auto it = p.constBegin(); it != p.constEnd(); ++it) {
+            const QJsonObject member = it.value().toObject();
+            if (member.size() == 1 && member.value(QLatin1String("missing")) == QJsonValue(true)) {
+                if (v.contains(it.key()))
+                    return false;
+                continue;
+            }
             if (!v.contains(it.key()) || !matches(it.value(), v.value(it.key())))
                 return false;
         }

@@ -30,7 +30,8 @@ public:
     int count(const QJsonObject& pattern, int from) const;
 
     // A pattern matches a value when: both are objects and every member of the
-    // pattern matches the value's member of that name; the pattern is {"regex": R}
+    // pattern matches the value's member of that name (a member {"missing": true}:
+    // the value has no member of that name); the pattern is {"regex": R}
     // and the value is a string R matches; both are arrays of the same length whose
     // elements match pairwise; both are numbers with the same value; or otherwise the
     // two are equal.
