@@ -11,6 +11,7 @@
 
 #include "GlimmerixProtocol.h"
 #include "badgepixmapcache.h"
+#include "commondownload.h"
 #include "onaircardmgr.h"
 #include "userleveltable.h"
 
@@ -337,6 +338,56 @@ void BM_LevelCache(benchmark::State& state)
 }
 BENCHMARK(BM_LevelCache)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// Queueing a singer answer's photos (the first hover after the answer) and a noble
+// answer's medals: the time per item must not grow with the answer. Every photo and
+// medal is queued once; the queues' sizes say so.
+void BM_QueuePhotos(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    useLogging(false);
+    std::uint32_t uid = 3000000;
+    for (auto _ : state) {
+        state.PauseTiming();
+        g_host->leave(); // a fresh protocol client with an empty queue
+        enterChannel();
+        SingerInfo record;
+        record.uid = ++uid;
+        for (int i = 0; i < count; ++i)
+            record.photos.append(PhotoItem{"http://127.0.0.1:1/pictures/photo/" + std::to_string(i) + ".png", ""});
+        g_host->cardMgr()->OnResSingerInfo(record);
+        state.ResumeTiming();
+        g_host->cardMgr()->querySingerInfo(UID_T(record.uid));
+        state.PauseTiming();
+        const int queued = g_host->protocol()->queuedDownloads() + (g_host->protocol()->isDownloading() ? 1 : 0);
+        if (queued != count)
+            state.SkipWithError("a photo was queued twice or not at all");
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_QueuePhotos)->Arg(4096)->Arg(32768)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_QueueMedals(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    useLogging(false);
+    static std::uint32_t nextMedal = 1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const int before = CommonDownload::instance()->queueSize();
+        const std::uint32_t first = nextMedal;
+        nextMedal += std::uint32_t(count);
+        state.ResumeTiming();
+        for (std::uint32_t id = first; id < first + std::uint32_t(count); ++id)
+            g_host->cardMgr()->addMedalInfo(
+                MedalInfo{id, QStringLiteral("http://127.0.0.1:1/pictures/medal/%1.png").arg(id), QString()});
+        state.PauseTiming();
+        if (CommonDownload::instance()->queueSize() - before != count)
+            state.SkipWithError("a medal was queued twice or not at all");
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_QueueMedals)->Arg(4096)->Arg(32768)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 void printFigures(const RepetitionReporter& reporter)
 {
     std::printf("\n");
@@ -344,6 +395,13 @@ void printFigures(const RepetitionReporter& reporter)
                         "BM_BadgePaint/1", "BM_BadgePaint/0", "> 1");
     reporter.printRatio("user-list row: host's default logging / level 2 off",
                         "BM_UserListRow/1/iterations:20000", "BM_UserListRow/0/iterations:20000", "<= 2");
+    for (const char* name : {"BM_QueuePhotos", "BM_QueueMedals"}) {
+        const double small = reporter.medianTime(std::string(name) + "/4096/iterations:1") / 4096;
+        const double large = reporter.medianTime(std::string(name) + "/32768/iterations:1") / 32768;
+        if (small > 0 && large > 0)
+            std::printf("%s: %.2f us per item at 4,096, %.2f at 32,768: %.2f times (linear: about 1)\n", name,
+                        small * 1000, large * 1000, large / small);
+    }
     const std::string channel = "BM_ChannelLeave100kUsers/iterations:1";
     std::printf("100,000-user channel: %.1f bytes held per user (target <= 32), %.1f freed by the leave; "
                 "the leave takes %.2f ms (target <= 2), medians of %zu repetitions\n",

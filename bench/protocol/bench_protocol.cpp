@@ -13,6 +13,7 @@
 
 #include "protocol/answer/answers.h"
 #include "allocationcounter.h"
+#include "repetitionreporter.h"
 #include "protocol/catalogue.h"
 
 namespace {
@@ -178,46 +179,7 @@ void BM_MakeSingerInfoRequest(benchmark::State& state)
 }
 BENCHMARK(BM_MakeSingerInfoRequest);
 
-// Keeps the time per iteration of every repetition so that the ratios can be printed at the
-// end. On a shared machine a run is only ever slowed down by others, so the fastest
-// repetition of each benchmark is the figure a ratio is judged by; the ratio of the medians
-// is printed beside it.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred)
-                times[r.run_name.function_name].push_back(r.GetAdjustedRealTime());
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    double fastest(const std::string& name) const
-    {
-        const auto it = times.find(name);
-        return it == times.end() ? 0.0 : *std::min_element(it->second.begin(), it->second.end());
-    }
-    double median(const std::string& name) const
-    {
-        const auto it = times.find(name);
-        if (it == times.end())
-            return 0.0;
-        std::vector<double> sorted = it->second;
-        std::sort(sorted.begin(), sorted.end());
-        const std::size_t n = sorted.size();
-        return n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
-    }
-    std::size_t repetitions(const std::string& name) const
-    {
-        const auto it = times.find(name);
-        return it == times.end() ? 0 : it->second.size();
-    }
-
-private:
-    std::map<std::string, std::vector<double>> times;
-};
-
-bool sameAnswers()
+bool lightReadAgreesWithFullUnpack()
 {
     const std::string malformed = blob().substr(0, blob().size() - 1);
     for (const std::string* b : {&blob(), &malformed})
@@ -231,39 +193,21 @@ bool sameAnswers()
     return true;
 }
 
-void printRatio(const RatioReporter& reporter, const char* label, const char* a, const char* b, const char* target)
-{
-    const double fa = reporter.fastest(a), fb = reporter.fastest(b);
-    const double ma = reporter.median(a), mb = reporter.median(b);
-    if (fa <= 0 || fb <= 0)
-        return;
-    std::printf("ratio %s: %.3f from the fastest of %zu/%zu repetitions, %.3f from the medians (target %s)\n", label,
-                fa / fb, reporter.repetitions(a), reporter.repetitions(b), ma / mb, target);
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    // Repetitions of the benchmarks compared in a ratio alternate by default, so that a
-    // change in the machine's load falls on both sides; a later flag on the command line
-    // still decides.
-    std::vector<char*> args(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave);
-    int count = int(args.size());
-    benchmark::Initialize(&count, args.data());
-    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
+    if (!initializeInterleaved(argc, argv))
         return 1;
-    if (!sameAnswers()) {
+    if (!lightReadAgreesWithFullUnpack()) {
         std::fprintf(stderr, "light read and full unpack disagree\n");
         return 1;
     }
-    RatioReporter reporter;
+    RepetitionReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    printRatio(reporter, "full unpack / light read", "BM_FullUnpackRead", "BM_LightRead", ">= 5");
-    printRatio(reporter, "singer decode / bare uncompress", "BM_DecodeSingerAnswer", "BM_BareUncompress", "<= 1.3");
+    reporter.printRatio("full unpack / light read", "BM_FullUnpackRead", "BM_LightRead", ">= 5");
+    reporter.printRatio("singer decode / bare uncompress", "BM_DecodeSingerAnswer", "BM_BareUncompress", "<= 1.3");
     return 0;
 }
