@@ -1,30 +1,34 @@
 #include "hostkit/serviceconnection.h"
 
-#include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QTcpSocket>
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcConnection, "glimmerix.hostkit.connection")
 
-namespace {
 
-// Deletes an object that may be inside one of its own signals, at the next pass of the
-// event loop. deleteLater would wait for a loop to be entered and left, which a kit
-// that is only pumped (processEvents, as the scenario runner and the tests do) never
-// does: every dropped socket would stay. Not for objects whose signal handlers pump
-// events themselves.
-void deleteSoon(QObject* object)
+ServiceConnectionHub::ServiceConnectionHub() : m_reaper(std::make_unique<QObject>()) {}
+
+ServiceConnectionHub::~ServiceConnectionHub()
 {
-    if (QCoreApplication* app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(app, [object] { delete object; }, Qt::QueuedConnection);
-    else
-        delete object;
+    reap();
 }
 
-} // namespace
+void ServiceConnectionHub::bury(QObject* object)
+{
+    if (m_buried.isEmpty())
+        QMetaObject::invokeMethod(m_reaper.get(), [this] { reap(); }, Qt::QueuedConnection);
+    m_buried.append(object);
+}
+
+void ServiceConnectionHub::reap()
+{
+    const QList<QObject*> buried = std::exchange(m_buried, {});
+    qDeleteAll(buried);
+}
 
 void ServiceConnectionHub::setBackend(const QString& host, quint16 port)
 {
@@ -86,7 +90,7 @@ HostServiceConnection::~HostServiceConnection()
     dropSocket();
     m_retryTimer->stop();
     m_retryTimer->disconnect();
-    deleteSoon(m_retryTimer);
+    m_hub->bury(m_retryTimer);
 }
 
 void HostServiceConnection::setAppId(std::uint32_t appId)
@@ -223,7 +227,7 @@ void HostServiceConnection::dropSocket()
     m_socket = nullptr;
     socket->disconnect();
     socket->abort();
-    deleteSoon(socket);
+    m_hub->bury(socket);
 }
 
 const QObject* HostServiceConnection::socketObject() const

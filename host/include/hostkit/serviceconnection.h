@@ -80,7 +80,21 @@ public:
     void notifyEvent(const Event& event);
     void notifyReceived(const ReceivedFrame& frame);
 
+    // Takes an object a connection dropped (a socket that may be inside its own signal,
+    // a released connection's retry timer) and deletes it at the next pass of the event
+    // loop, or with the hub. deleteLater would wait for a loop to be entered and left,
+    // which a kit that is only pumped (processEvents, as the scenario runner and the
+    // tests do) never does: every dropped socket would stay.
+    void bury(QObject* object);
+
+    ServiceConnectionHub();
+    ~ServiceConnectionHub();
+    ServiceConnectionHub(const ServiceConnectionHub&) = delete;
+    ServiceConnectionHub& operator=(const ServiceConnectionHub&) = delete;
+
 private:
+    void reap();
+
     QString m_host = QStringLiteral("127.0.0.1");
     quint16 m_port = 0;
     std::uint32_t m_lastId = 0;
@@ -88,6 +102,8 @@ private:
     EventObserver m_eventObserver;
     ReceivedObserver m_receivedObserver;
     QList<HostServiceConnection*> m_connections;
+    QList<QObject*> m_buried;
+    std::unique_ptr<QObject> m_reaper; // the context of the queued reaping
 };
 
 // One connection to the backend over TCP. setAppId starts it: on connect the
@@ -138,7 +154,7 @@ private:
 
     std::shared_ptr<ServiceConnectionHub> m_hub;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
-    QTcpSocket* m_socket = nullptr; // deleted at the next pass of the event loop: it may be inside its own signal
+    QTcpSocket* m_socket = nullptr; // buried in the hub when dropped: it may be inside its own signal
     QTimer* m_retryTimer = nullptr;
     FrameDecoder m_decoder;
     std::uint32_t m_appId = 0;
