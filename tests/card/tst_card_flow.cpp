@@ -3,13 +3,13 @@
 
 #include "glimmerixtestmain.h"
 #include "cardhost.h"
+#include "simulatorstart.h"
 
 #include "GlimmerixProtocol.h"
 #include "onaircardmgr.h"
 
 #include "glimmerixbackend/backendsimulator.h"
 #include "kivfw/kthttpmanager.h"
-#include "ktutility/appdatapath.h"
 #include "protocol/answer/answers.h"
 
 #include <QSignalSpy>
@@ -17,7 +17,6 @@
 #include <QtTest>
 
 using glimmerix::backend::BackendSimulator;
-using glimmerix::backend::Endpoint;
 
 class TestCardFlow : public QObject
 {
@@ -31,22 +30,11 @@ private:
     OnAirCardMgr* mgr() { return m_host.cardMgr(); }
     CGlimmerixProtocol* client() { return m_host.protocol(); }
 
-    static Endpoint loopback()
-    {
-        QString error;
-        return *Endpoint::parse(QStringLiteral("127.0.0.1:0"), &error);
-    }
-
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(m_cache.isValid());
-        KtUtility::AppDataPath::SetCachePath(m_cache.path());
         QString error;
-        QVERIFY2(m_backend.start(loopback(), loopback(), &error), qPrintable(error));
-        m_host.kit().serviceConnections().setBackend(QStringLiteral("127.0.0.1"), m_backend.wireEndpoint().port);
-        qputenv("GLIMMERIX_LEVEL_HOST", QByteArray("127.0.0.1:") + QByteArray::number(m_backend.httpEndpoint().port));
-        QVERIFY(m_host.load(10006));
+        QVERIFY2(startOnSimulator(m_backend, m_host, m_cache, 10006, &error), qPrintable(error));
     }
 
     void init()

@@ -3,13 +3,13 @@
 #include "glimmerixtestmain.h"
 
 #include "cardhost.h"
+#include "simulatorstart.h"
 
 #include "GlimmerixProtocol.h"
 #include "modulemgr.h"
 #include "onaircardmgr.h"
 
 #include "glimmerixbackend/backendsimulator.h"
-#include "ktutility/appdatapath.h"
 #include "protocol/answer/answers.h"
 
 #include <QTemporaryDir>
@@ -17,7 +17,6 @@
 #include <time.h>
 
 using glimmerix::backend::BackendSimulator;
-using glimmerix::backend::Endpoint;
 
 namespace {
 
@@ -61,13 +60,8 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(m_cache.isValid());
-        KtUtility::AppDataPath::SetCachePath(m_cache.path());
         QString error;
-        const Endpoint loopback = *Endpoint::parse(QStringLiteral("127.0.0.1:0"), &error);
-        QVERIFY2(m_backend.start(loopback, loopback, &error), qPrintable(error));
-        qputenv("GLIMMERIX_LEVEL_HOST", QByteArray("127.0.0.1:") + QByteArray::number(m_backend.httpEndpoint().port));
-        QVERIFY(m_host.load(10006));
+        QVERIFY2(startOnSimulator(m_backend, m_host, m_cache, 10006, &error), qPrintable(error));
     }
 
     void init()

@@ -3,6 +3,7 @@
 
 #include "glimmerixtestmain.h"
 #include "cardhost.h"
+#include "simulatorstart.h"
 
 #include "GlimmerixProtocol.h"
 #include "commondownload.h"
@@ -10,7 +11,6 @@
 
 #include "glimmerixbackend/backendsimulator.h"
 #include "kivfw/kthttpmanager.h"
-#include "ktutility/appdatapath.h"
 
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -18,7 +18,6 @@
 #include <QtTest>
 
 using glimmerix::backend::BackendSimulator;
-using glimmerix::backend::Endpoint;
 
 namespace {
 
@@ -55,12 +54,8 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(m_cache.isValid());
-        KtUtility::AppDataPath::SetCachePath(m_cache.path());
         QString error;
-        const Endpoint loopback = *Endpoint::parse(QStringLiteral("127.0.0.1:0"), &error);
-        QVERIFY2(m_backend.start(loopback, loopback, &error), qPrintable(error));
-        QVERIFY(m_host.load(10006));
+        QVERIFY2(startOnSimulator(m_backend, m_host, m_cache, 10006, &error), qPrintable(error));
     }
 
     void init()

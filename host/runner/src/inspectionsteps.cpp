@@ -25,16 +25,23 @@ void ScenarioRunner::addInspectionSteps()
     });
 }
 
-bool ScenarioRunner::state(const QJsonObject&, QString* error)
+comptr<IGlimmerixDiagnostics> ScenarioRunner::componentDiagnostics(QString* error) const
 {
     IKTComponentEntry* entry = m_kit.entry();
     void* raw = nullptr;
-    if (!entry || !entry->queryInterface(IGlimmerixDiagnostics_UUID, &raw) || !raw) {
-        *error = QStringLiteral("the component offers no diagnostics (load it first, with GLIMMERIX_DIAGNOSTICS=1)");
-        return false;
-    }
     comptr<IGlimmerixDiagnostics> diagnostics;
-    diagnostics.adopt(static_cast<IGlimmerixDiagnostics*>(raw));
+    if (entry && entry->queryInterface(IGlimmerixDiagnostics_UUID, &raw) && raw)
+        diagnostics.adopt(static_cast<IGlimmerixDiagnostics*>(raw));
+    else
+        *error = QStringLiteral("the component offers no diagnostics (load it first, with GLIMMERIX_DIAGNOSTICS=1)");
+    return diagnostics;
+}
+
+bool ScenarioRunner::state(const QJsonObject&, QString* error)
+{
+    const comptr<IGlimmerixDiagnostics> diagnostics = componentDiagnostics(error);
+    if (!diagnostics)
+        return false;
     QJsonObject line = QJsonDocument::fromJson(QByteArray::fromStdString(diagnostics->stateJson())).object();
     line.insert(QStringLiteral("event"), QStringLiteral("state"));
     m_log.append(line);

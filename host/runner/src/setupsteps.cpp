@@ -160,14 +160,9 @@ bool ScenarioRunner::openPage(const QJsonObject& step, QString* error)
     QString url;
     if (!requireString(step, "url", &url, error))
         return false;
-    IKTComponentEntry* entry = m_kit.entry();
-    void* raw = nullptr;
-    if (!entry || !entry->queryInterface(IGlimmerixDiagnostics_UUID, &raw) || !raw) {
-        *error = QStringLiteral("the component offers no diagnostics (load it first, with GLIMMERIX_DIAGNOSTICS=1)");
+    const comptr<IGlimmerixDiagnostics> diagnostics = componentDiagnostics(error);
+    if (!diagnostics)
         return false;
-    }
-    comptr<IGlimmerixDiagnostics> diagnostics;
-    diagnostics.adopt(static_cast<IGlimmerixDiagnostics*>(raw));
     diagnostics->openPage(url.toStdWString(), step.value(QLatin1String("jump")).toBool());
     return true;
 }

@@ -13,6 +13,7 @@
 
 class EventLog;
 class HostKit;
+class IGlimmerixDiagnostics;
 
 namespace glimmerix::backend {
 class BackendSimulator;
@@ -79,6 +80,8 @@ private:
     void addInspectionSteps();
     bool state(const QJsonObject& step, QString* error);
     bool files(const QJsonObject& step, QString* error);
+    // The component's diagnostics interface; null with an error when it offers none.
+    comptr<IGlimmerixDiagnostics> componentDiagnostics(QString* error) const;
     // Where a step's scratch path ("cache/...", "outside/...") lies; empty with an error
     // for any other path.
     QString scratchPath(const QString& relative, QString* error) const;
