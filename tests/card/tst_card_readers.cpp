@@ -3,6 +3,7 @@
 #include "glimmerixtestmain.h"
 
 #include "cardhost.h"
+#include "daylightsavingzone.h"
 #include "simulatorstart.h"
 
 #include "GlimmerixProtocol.h"
@@ -14,37 +15,13 @@
 
 #include <QTemporaryDir>
 
-#include <time.h>
+#include "protocol/catalogue.h"
+
 
 using glimmerix::backend::BackendSimulator;
 
-namespace {
+constexpr UID_T kMyUid = 10006;
 
-// Clocks go from 02:00 to 03:00 on the last Sunday of March (a POSIX rule: no zone
-// database needed), for as long as the object lives.
-class DaylightSavingZone
-{
-public:
-    DaylightSavingZone() : m_had(qEnvironmentVariableIsSet("TZ")), m_zone(qgetenv("TZ"))
-    {
-        qputenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3");
-        tzset();
-    }
-    ~DaylightSavingZone()
-    {
-        if (m_had)
-            qputenv("TZ", m_zone);
-        else
-            qunsetenv("TZ");
-        tzset();
-    }
-
-private:
-    bool m_had;
-    QByteArray m_zone;
-};
-
-} // namespace
 
 class TestCardReaders : public QObject
 {
@@ -61,13 +38,15 @@ private Q_SLOTS:
     void initTestCase()
     {
         QString error;
-        QVERIFY2(startOnSimulator(m_backend, m_host, m_cache, 10006, &error), qPrintable(error));
+        QVERIFY2(startOnSimulator(m_backend, m_host, m_cache, kMyUid, &error), qPrintable(error));
     }
 
     void init()
     {
         m_host.enter();
         QVERIFY(m_host.protocol());
+        QTRY_VERIFY(m_host.protocol()->appIdConnId() != CGlimmerixProtocol::kNoConnection
+                    && m_host.protocol()->appIdEntConnId() != CGlimmerixProtocol::kNoConnection);
         m_host.clearLogs();
     }
 
@@ -103,6 +82,69 @@ private Q_SLOTS:
         QCOMPARE(date.isValid(), !utc.isEmpty());
         if (!utc.isEmpty())
             QCOMPARE(date.toUTC().toString(Qt::ISODate), utc);
+    }
+
+    // A noble answer's medals keep the answer's order; only its own subscription
+    // actions (service 2018, application 1016, action 2 or 4) are answers.
+    void nobleMedalsInAnswerOrder()
+    {
+        sox::tagResNobleInfo info;
+        info.uid = 89;
+        for (const char* id : {"16", "8", "3"})
+            info.medals.push_back(sox::PropertyMap{{16, id}});
+        m_host.protocol()->onConnectionDataArrived(m_host.protocol()->appIdConnId(),
+                                          sox::answer::envelope(32, 3, sox::answer::nobleInfoAnswerBody(info)));
+        QCOMPARE(mgr()->nobleInfo(89).medals, (QList<std::uint32_t>{16, 8, 3}));
+    }
+
+    void subscriptionAnswerActions_data()
+    {
+        QTest::addColumn<uint>("svcType");
+        QTest::addColumn<uint>("appId");
+        QTest::addColumn<uint>("actionType");
+        QTest::addColumn<int>("subscribed"); // afterwards: 1 subscribed, 0 cancelled, -1 untouched
+        QTest::newRow("subscribe answer") << 2018u << 1016u << 2u << 1;
+        QTest::newRow("cancel answer") << 2018u << 1016u << 4u << 0;
+        QTest::newRow("cancel request number") << 2018u << 1016u << 3u << -1;
+        QTest::newRow("subscribe request number") << 2018u << 1016u << 1u << -1;
+        QTest::newRow("another service") << 2019u << 1016u << 2u << -1;
+        QTest::newRow("another application") << 2018u << 1017u << 4u << -1;
+    }
+
+    void subscriptionAnswerActions()
+    {
+        QFETCH(uint, svcType);
+        QFETCH(uint, appId);
+        QFETCH(uint, actionType);
+        QFETCH(int, subscribed);
+        NobleInfo record;
+        record.uid = 33;
+        mgr()->OnResNobleInfo(record);
+        mgr()->OnResSubInfo(SubInfo{0, 0, std::uint32_t(kMyUid), 1, 33}); // subscribed to begin with
+        auto& repaints = m_host.channel().indicators();
+        repaints.clearRepaints();
+
+        sox::SubscribeAnchorRes res;
+        res.curid = std::uint32_t(kMyUid);
+        res.id = 33;
+        sox::PAppAction action;
+        action.svcType = svcType;
+        action.appId = appId;
+        action.actionType = actionType;
+        action.data = sox::answer::pack(res);
+        sox::PComboAppActionCZipMsg combo;
+        combo.actions.push_back(action);
+        sox::BlockBuffer buffer;
+        sox::Pack pack(buffer);
+        sox::answer::marshal(pack, combo);
+        m_host.protocol()->onConnectionDataArrived(m_host.protocol()->appIdEntConnId(), sox::answer::envelope(300, 120, pack.str()));
+        if (subscribed < 0) {
+            QCOMPARE(repaints.repaints().size(), 0);
+            QVERIFY(mgr()->nobleInfo(33).subscribed);
+        } else {
+            QCOMPARE(repaints.repaints().size(), 1);
+            QCOMPARE(mgr()->nobleInfo(33).subscribed, subscribed == 1);
+        }
     }
 
     // A level reply of 15 MiB is still logged, as its first 4096 characters and its

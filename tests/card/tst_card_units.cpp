@@ -3,6 +3,7 @@
 
 #include "glimmerixtestmain.h"
 #include "cardhost.h"
+#include "daylightsavingzone.h"
 
 #include "GlimmerixProtocol.h"
 #include "commondownload.h"
@@ -21,7 +22,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <time.h>
 
 namespace {
 
@@ -114,6 +114,8 @@ private Q_SLOTS:
                                  QStringLiteral("already enter channel ...")),
                  2); // channel signal and named signal
         mgr()->insertNobleUidLvMap(5, 3);
+        mgr()->OnResSingerActivityInfo({{7, 1}});
+        QVERIFY(mgr()->isJoinAct(7));
         m_host.leave();
         QCOMPARE(indicators.handlerCount(IndicatorView::OnAirCard), 0);
         QCOMPARE(indicators.handlerCount(IndicatorView::MicQueue), 0);
@@ -122,6 +124,7 @@ private Q_SLOTS:
         QCOMPARE(mgr()->nobleLevel(5), 0);
         QCOMPARE(mgr()->lastPos(), QPointF(10000, 10000));
         m_host.enter(); // for cleanup
+        QVERIFY(!mgr()->isJoinAct(7)); // the set went with the channel
     }
 
     void requestSuppression()
@@ -252,13 +255,14 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("value");
         QTest::addColumn<bool>("answer");
         QTest::addColumn<int>("stored");  // level in the card manager's map
+        QTest::addColumn<bool>("kept");   // the map holds the user at all
         QTest::addColumn<int>("storeLines"); // singer: insertSingerUidLvMap lines
 
-        QTest::newRow("singer 0") << true << QByteArray("0") << false << 0 << 1;
-        QTest::newRow("singer 12abc") << true << QByteArray("12abc") << true << 12 << 1;
-        QTest::newRow("singer -3") << true << QByteArray("-3") << true << -3 << 1;
-        QTest::newRow("noble 0") << false << QByteArray("0") << false << 0 << 0;
-        QTest::newRow("noble 105") << false << QByteArray("105") << true << 105 << 0;
+        QTest::newRow("singer 0") << true << QByteArray("0") << false << 0 << true << 1;
+        QTest::newRow("singer 12abc") << true << QByteArray("12abc") << true << 12 << true << 1;
+        QTest::newRow("singer -3") << true << QByteArray("-3") << true << -3 << true << 1;
+        QTest::newRow("noble 0") << false << QByteArray("0") << false << 0 << false << 0;
+        QTest::newRow("noble 105") << false << QByteArray("105") << true << 105 << true << 0;
     }
 
     void lightTests()
@@ -267,11 +271,14 @@ private Q_SLOTS:
         QFETCH(QByteArray, value);
         QFETCH(bool, answer);
         QFETCH(int, stored);
+        QFETCH(bool, kept);
         QFETCH(int, storeLines);
         const UID_T uid = 500;
         m_host.addUser(uid, QStringLiteral("u"), {{std::uint16_t(singerKey ? 20 : 53), value.toStdString()}});
         QCOMPARE(singerKey ? client()->hasSingerLight(uid) : client()->hasNobleLight(uid), answer);
         QCOMPARE(singerKey ? mgr()->singerLevel(uid) : mgr()->nobleLevel(uid), stored);
+        const UserLevelTable& levels = mgr()->userLevels();
+        QCOMPARE(singerKey ? levels.hasSingerLevel(uid) : levels.hasNobleLevel(uid), kept);
         QCOMPARE(m_host.logCount(QStringLiteral("OnAirCardMgr::insertSingerUidLvMap")), storeLines);
         m_host.channel().users().removeUser(uid);
     }
@@ -427,6 +434,18 @@ private Q_SLOTS:
         mgr()->onDownloadDoneSig(0, QStringLiteral("medalImageSmall_16"), QString(), QStringLiteral("/c"));
         mgr()->getMedalInfo(16, out);
         QCOMPARE(out.imagePath, QStringLiteral("/c"));
+
+        mgr()->addCarInfo(CarInfo{7, QStringLiteral("http://127.0.0.1:1/pictures/car/7.png"), QString()});
+        mgr()->onDownloadDoneSig(0, QStringLiteral("carImage_7_x"), QString(), QStringLiteral("/d"));
+        mgr()->onDownloadDoneSig(0, QStringLiteral("medalImageSmall_7"), QString(), QStringLiteral("/e"));
+        CarInfo car;
+        mgr()->getCarInfo(7, car);
+        QVERIFY(car.imagePath.isEmpty());
+        mgr()->onDownloadDoneSig(0, QStringLiteral("carImage_7"), QString(), QStringLiteral("/f"));
+        mgr()->getCarInfo(7, car);
+        QCOMPARE(car.imagePath, QStringLiteral("/f"));
+        mgr()->getMedalInfo(16, out);
+        QCOMPARE(out.imagePath, QStringLiteral("/c")); // another medal's picture is no car's
     }
 
     void photoRepeatsAreQueuedAndListedOnce()
@@ -455,6 +474,12 @@ private Q_SLOTS:
         mgr()->onSingerImageDownloaded(QStringLiteral("/c/u1"), 51);
         mgr()->onSingerImageDownloaded(QStringLiteral("/c/u2"), 51);
         QCOMPARE(mgr()->singerInfo(51).imagePaths, (QList<QString>{QStringLiteral("/c/u1"), QStringLiteral("/c/u2")}));
+
+        // A newer record comes without the old photo paths; its photos are listed anew.
+        mgr()->OnResSingerInfo(record);
+        QVERIFY(mgr()->singerInfo(51).imagePaths.isEmpty());
+        mgr()->onSingerImageDownloaded(QStringLiteral("/c/u2"), 51);
+        QCOMPARE(mgr()->singerInfo(51).imagePaths, QList<QString>{QStringLiteral("/c/u2")});
     }
 
     void downloaderQueue()
@@ -585,19 +610,12 @@ private Q_SLOTS:
     {
         QFETCH(QString, json);
         QFETCH(bool, stored);
-        // A POSIX rule needs no zone database: clocks go from 02:00 to 03:00 on the
-        // last Sunday of March.
-        const bool hadZone = qEnvironmentVariableIsSet("TZ");
-        const QByteArray zone = qgetenv("TZ");
-        qputenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3");
-        tzset();
         LevelOrderInfo info;
-        const bool parsed = glimmerix::parseLevelReply(json, 12345, info);
-        if (hadZone)
-            qputenv("TZ", zone);
-        else
-            qunsetenv("TZ");
-        tzset();
+        bool parsed = false;
+        {
+            const DaylightSavingZone zone;
+            parsed = glimmerix::parseLevelReply(json, 12345, info);
+        }
         QCOMPARE(parsed, stored);
         if (!stored)
             return;

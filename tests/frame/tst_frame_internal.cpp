@@ -178,14 +178,31 @@ private slots:
                  QByteArray::fromHex("00000000" "00000000" "0000" "21030000" "0000"));
     }
 
+    // Without the service, or with the service but without its report interface, nothing
+    // is sent (the line is still logged); with both, exactly one report.
     void reportNeedsTheDataReportService()
     {
         EntryApi* entry = entryApi();
+        HostMainFrameService& mainFrame = m_host.mainFrameService();
+        mainFrame.clearReports();
+        m_host.logs().clear();
         const comptr<IUnk> service = m_host.root().service(kMainFrameServiceId);
         m_host.root().removeService(kMainFrameServiceId);
-        entry->reportLoadComState(false); // must not crash; nothing to record it
+        entry->reportLoadComState(false);
         m_host.root().setService(kMainFrameServiceId, service);
-        m_host.mainFrameService().clearReports();
+        QVERIFY(mainFrame.reports().empty());
+
+        mainFrame.setWithheld(IZQDataReport_UUID, true);
+        entry->reportLoadComState(false);
+        mainFrame.setWithheld(IZQDataReport_UUID, false);
+        QVERIFY(mainFrame.reports().empty());
+        QCOMPARE(m_host.logs().count(QStringLiteral("EntryApi::reportLoadComState"),
+                                     QStringLiteral("report 'load component failed'")),
+                 2);
+
+        entry->reportLoadComState(false);
+        QCOMPARE(mainFrame.reports().size(), std::size_t(1));
+        mainFrame.clearReports();
     }
 
     void moduleManagerAccessors()

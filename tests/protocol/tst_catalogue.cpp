@@ -190,6 +190,8 @@ private slots:
         QTest::newRow("empty, nothing after") << RawBytes().u32(32).u32(1).u16(0).bytes() << QByteArray() << QString();
         QTest::newRow("empty, then long") << RawBytes().u32(32).u32(1).u16(0).str32("long body").bytes() << QByteArray("long body") << QString();
         QTest::newRow("short body, rest ignored") << RawBytes().u32(32).u32(1).str16("ab").str32("zz").u8(1).bytes() << QByteArray("ab") << QString();
+        // szLongMsg is not read at all behind a body: too few bytes for one are no error.
+        QTest::newRow("short body, then too little") << RawBytes().u32(32).u32(1).str16("ab").u16(5).bytes() << QByteArray("ab") << QString();
         QTest::newRow("empty, then too little") << RawBytes().u32(32).u32(1).u16(0).u16(5).bytes() << QByteArray() << "pop_uint32: not enough data";
         QTest::newRow("truncated body") << RawBytes().u32(32).u32(1).u16(9).raw("abc").bytes() << QByteArray() << "pop_fetch_ptr: not enough data";
         QTest::newRow("no minType") << RawBytes().u32(32).u16(1).bytes() << QByteArray() << "pop_uint32: not enough data";
