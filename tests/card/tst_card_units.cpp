@@ -22,7 +22,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-
 namespace {
 
 constexpr UID_T kMyUid = 10006;
