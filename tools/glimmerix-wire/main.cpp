@@ -166,16 +166,16 @@ int decode(int argc, char** argv)
         return usage(error);
     if (!onlyKnown(o, {"--conn"}, error))
         return usage(error);
-    const std::string* conn = option(o, "--conn");
-    if (!conn || (*conn != "appid" && *conn != "appid_ent"))
+    const std::string* name = option(o, "--conn");
+    const auto conn = name ? glimmerix::wire::connectionNamed(*name) : std::nullopt;
+    if (!conn)
         return usage("--conn needs appid or appid_ent");
 
     const std::string input((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
     std::string frame;
     if (!glimmerix::wire::parseHex(input, frame))
         return usage("standard input is not an even number of hex digits");
-    const auto result = glimmerix::wire::decodeReceived(
-        *conn == "appid" ? sox::ServiceConnection::AppId : sox::ServiceConnection::AppIdEnt, frame);
+    const auto result = glimmerix::wire::decodeReceived(*conn, frame);
     std::cout << result.json << "\n";
     return result.ok ? 0 : 1;
 }

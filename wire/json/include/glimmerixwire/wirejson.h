@@ -4,6 +4,8 @@
 // and for scenario logs. Field names are the catalogue's; integers are numbers, bools
 // booleans, byte strings strings when valid UTF-8 and {"hex":"..."} otherwise.
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,6 +21,12 @@ struct DecodeResult {
 // A frame received on conn: the handled answers, {"maxType","minType","ignored":true}
 // for a pair the component ignores on that connection.
 DecodeResult decodeReceived(sox::ServiceConnection conn, const std::string& frame);
+
+// The connection named "appid" or "appid_ent"; none for any other name.
+std::optional<sox::ServiceConnection> connectionNamed(std::string_view name);
+// The connection of an application id (15004, 15012); none for any other id.
+std::optional<sox::ServiceConnection> connectionOfAppId(std::uint32_t appId);
+std::uint32_t appIdOf(sox::ServiceConnection conn);
 
 // A frame the component sends: the four requests, other pairs as ignored.
 DecodeResult decodeSent(const std::string& frame);

@@ -237,6 +237,29 @@ DecodeResult decodeReceived(ServiceConnection conn, const std::string& frame)
     });
 }
 
+std::optional<ServiceConnection> connectionNamed(std::string_view name)
+{
+    if (name == "appid")
+        return ServiceConnection::AppId;
+    if (name == "appid_ent")
+        return ServiceConnection::AppIdEnt;
+    return std::nullopt;
+}
+
+std::optional<ServiceConnection> connectionOfAppId(std::uint32_t appId)
+{
+    if (appId == sox::kAppId)
+        return ServiceConnection::AppId;
+    if (appId == sox::kAppIdEnt)
+        return ServiceConnection::AppIdEnt;
+    return std::nullopt;
+}
+
+std::uint32_t appIdOf(ServiceConnection conn)
+{
+    return conn == ServiceConnection::AppId ? sox::kAppId : sox::kAppIdEnt;
+}
+
 DecodeResult decodeSent(const std::string& frame)
 {
     return decode(frame, sentHandler);
