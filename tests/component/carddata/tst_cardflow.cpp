@@ -202,4 +202,4 @@ private Q_SLOTS:
 };
 
 QTEST_MAIN(TestCardFlow)
-#include "tst_card_flow.moc"
+#include "tst_cardflow.moc"

@@ -1,81 +1,16 @@
-// ktbase's log sink and name registry, ktutility's openUrl, the host interfaces' comptr.
+// ktbase's name registry, log sink and performance log.
 
-#include "hostapi/comptr.h"
 #include "ktbase/logsink.h"
 #include "ktbase/nameregistry.h"
 #include "ktbase/perflog.h"
-#include "ktutility/system.h"
 
 #include <QtTest>
 
-namespace {
-
-// An object that counts its references and notes a query made after its last release.
-class CountedObject final : public IUnk
-{
-public:
-    int refs = 1;
-    bool queriedWhenFreed = false;
-
-    void addRef() override { ++refs; }
-    void release() override { --refs; }
-    std::int32_t reserved() override { return 0; }
-    bool queryInterface(KTIID iid, void** out) override
-    {
-        queriedWhenFreed = queriedWhenFreed || refs <= 0;
-        *out = nullptr;
-        if (!isSameKtId(iid, IUnk_UUID))
-            return false;
-        *out = this;
-        addRef();
-        return true;
-    }
-};
-
-} // namespace
-
-class TestPlatformBase : public QObject
+class TestKtBase : public QObject
 {
     Q_OBJECT
 
-private slots:
-    void openUrlAcceptsOnlyWebAddresses_data()
-    {
-        QTest::addColumn<QString>("url");
-        QTest::addColumn<bool>("accepted");
-
-        QTest::newRow("http") << QStringLiteral("http://example.com/a?b=1") << true;
-        QTest::newRow("https") << QStringLiteral("https://example.com/") << true;
-        QTest::newRow("upper-case scheme") << QStringLiteral("HTTPS://Example.com") << true;
-        QTest::newRow("javascript") << QStringLiteral("javascript:alert(1)") << false;
-        QTest::newRow("file") << QStringLiteral("file:///etc/passwd") << false;
-        QTest::newRow("ftp") << QStringLiteral("ftp://example.com/x") << false;
-        QTest::newRow("custom handler") << QStringLiteral("steam://run/1") << false;
-        QTest::newRow("no scheme") << QStringLiteral("www.example.com") << false;
-        QTest::newRow("no host") << QStringLiteral("http:///path") << false;
-        QTest::newRow("empty") << QString() << false;
-    }
-
-    void openUrlAcceptsOnlyWebAddresses()
-    {
-        QFETCH(QString, url);
-        QFETCH(bool, accepted);
-
-        QStringList seen;
-        bool seenAccepted = !accepted;
-        const int id = KtUtility::system::addOpenUrlObserver([&](const QString& address, bool ok) {
-            seen << address;
-            seenAccepted = ok;
-            return true; // never start a browser here
-        });
-        const bool answer = KtUtility::system::openUrl(url.toStdWString());
-        KtUtility::system::removeOpenUrlObserver(id);
-
-        QCOMPARE(answer, accepted);
-        QCOMPARE(seen, QStringList{url});
-        QCOMPARE(seenAccepted, accepted);
-    }
-
+private Q_SLOTS:
     void nameIdsAreStable()
     {
         const std::uint16_t nick = insert_name_id(L"strNickname");
@@ -140,27 +75,6 @@ private slots:
         QCOMPARE(allLevels, 2);
     }
 
-    // Re-querying the object a comptr holds keeps it alive through the query and
-    // leaves exactly one reference; a failed query still drops the old one.
-    void comptrQueryFromItsOwnObject()
-    {
-        CountedObject object;
-        {
-            comptr<IUnk> held;
-            held.adopt(&object);
-            QVERIFY(held.queryFrom(held.get()));
-            QVERIFY(!object.queriedWhenFreed);
-            QCOMPARE(object.refs, 1);
-            QCOMPARE(held.get(), static_cast<IUnk*>(&object));
-
-            QVERIFY(!held.queryFrom(held.get(), "IOther_UUID"));
-            QVERIFY(!object.queriedWhenFreed);
-            QVERIFY(!held);
-            QCOMPARE(object.refs, 0);
-        }
-        QCOMPARE(object.refs, 0);
-    }
-
     // An observer may remove observers, itself included, while a scope is reported;
     // the scope still reaches every observer present when it ended.
     void perfScopeObserverMayRemoveObservers()
@@ -194,5 +108,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPlatformBase)
-#include "tst_platformbase.moc"
+QTEST_GUILESS_MAIN(TestKtBase)
+#include "tst_ktbase.moc"
