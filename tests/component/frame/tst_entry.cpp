@@ -45,6 +45,10 @@ private slots:
         m_host.commonService().setUid(42);
     }
 
+    // Every function starts with the entry created and ends with the component unloaded.
+    void init() { QVERIFY(m_host.createEntry()); }
+    void cleanup() { m_host.onUnLoad(); }
+
     void createComInstanceRefuses_data()
     {
         QTest::addColumn<QByteArray>("componentId");
@@ -121,7 +125,6 @@ private slots:
 
     void loadSendsNoReport()
     {
-        QVERIFY(m_host.createEntry());
         m_host.logs().clear();
         QVERIFY(m_host.onLoad());
         QVERIFY(m_host.mainFrameService().reports().empty());
@@ -139,6 +142,7 @@ private slots:
 
     void unloadTwice()
     {
+        QVERIFY(m_host.onLoad());
         m_host.logs().clear();
         QVERIFY(m_host.onUnLoad());
         QCOMPARE(m_host.logs().count(QStringLiteral("EntryApi::onUnLoad"),

@@ -5,6 +5,8 @@
 #include "logstream.h"
 #include "modulemgr.h"
 
+#include "getterlog.h"
+
 #include "hostkit/hostkit.h"
 
 #include <QtTest>
@@ -23,25 +25,6 @@ EntryApi* entryApi()
     return static_cast<EntryApi*>(static_cast<IEntGlimmerix*>(out));
 }
 
-bool callGetter(const QByteArray& name)
-{
-    if (name == "getchannelInfo")
-        return bool(EntryApi::getchannelInfo());
-    if (name == "getAuthenticationPtr")
-        return bool(EntryApi::getAuthenticationPtr());
-    if (name == "getChannelUserListPtr")
-        return bool(EntryApi::getChannelUserListPtr());
-    if (name == "getChannelMaiXuListPtr")
-        return bool(EntryApi::getChannelMaiXuListPtr());
-    if (name == "getOnAirCardPtr")
-        return bool(EntryApi::getOnAirCardPtr());
-    if (name == "getBuddyListPtr")
-        return bool(EntryApi::getBuddyListPtr());
-    if (name == "getUICreatorPtr")
-        return bool(EntryApi::getUICreatorPtr());
-    qFatal("unknown getter %s", name.constData());
-}
-
 QString textOf(const LogStream& stream)
 {
     return QString::fromUtf16(stream.text(), stream.length());
@@ -56,47 +39,39 @@ class TestFrameInternal : public QObject
 private:
     HostKit m_host;
 
-    void getterLogs_data()
+    // The root every function but load starts from: component information 7/3 and a
+    // logged-in user with a 64-bit id.
+    void prepareRoot()
     {
-        QTest::addColumn<QByteArray>("getter");
-        QTest::addColumn<QString>("text"); // null: no line
-
-        QTest::newRow("channel info") << QByteArray("getchannelInfo") << QString();
-        QTest::newRow("authentication") << QByteArray("getAuthenticationPtr")
-                                        << QStringLiteral("IZQAuthenticationPtr is null");
-        QTest::newRow("user list") << QByteArray("getChannelUserListPtr")
-                                   << QStringLiteral("IZQChannelUserListPtr is null");
-        QTest::newRow("mic queue") << QByteArray("getChannelMaiXuListPtr") << QStringLiteral("IKTComRoot is null");
-        QTest::newRow("on-air card") << QByteArray("getOnAirCardPtr") << QString();
+        m_host.root().setComponentInfo(7, 3);
+        m_host.commonService().setUid(0x1234567890ULL);
     }
 
-    void checkGetterLog(const QByteArray& getter, const QString& text)
+private Q_SLOTS:
+    // load starts unloaded and loads; every other function starts loaded (the root
+    // context, once stored, is never cleared: the getters without it are in
+    // tst_frame_rootless) and without reports.
+    void init()
     {
-        m_host.logs().clear();
-        QVERIFY(!callGetter(getter));
-        const auto lines = m_host.logs().withTag(QStringLiteral("EntryApi::") + QString::fromLatin1(getter));
-        QCOMPARE(lines.size(), text.isNull() ? 0 : 1);
-        if (!text.isNull()) {
-            QCOMPARE(lines.first().text, text);
-            QCOMPARE(lines.first().level, std::uint16_t(1));
+        const bool loading = qstrcmp(QTest::currentTestFunction(), "load") == 0;
+        if (loading && ModuleMgr::instance())
+            QVERIFY(entryApi()->onUnLoad(0));
+        if (!loading && !ModuleMgr::instance()) {
+            prepareRoot();
+            QVERIFY(entryApi()->onLoad(&m_host.root(), 0));
         }
+        m_host.mainFrameService().clearReports();
     }
 
-private slots:
-    // Runs first: the root context is stored by the first onLoad and never cleared.
-    void gettersWithoutRoot_data() { getterLogs_data(); }
-    void gettersWithoutRoot()
+    void cleanupTestCase()
     {
-        QFETCH(QByteArray, getter);
-        QFETCH(QString, text);
-        QVERIFY(!EntryApi::comRoot());
-        checkGetterLog(getter, text);
+        if (ModuleMgr::instance())
+            entryApi()->onUnLoad(0);
     }
 
     void load()
     {
-        m_host.root().setComponentInfo(7, 3);
-        m_host.commonService().setUid(0x1234567890ULL);
+        prepareRoot();
         EntryApi* entry = entryApi();
         QVERIFY(entry);
         QCOMPARE(entry->metaObject()->className(), "EntryApi");
@@ -131,7 +106,7 @@ private slots:
             kept.push_back(m_host.root().service(id));
             m_host.root().removeService(id);
         }
-        checkGetterLog(getter, text);
+        checkGetterLog(m_host.logs(), getter, text);
         for (std::size_t i = 0; i < kept.size(); ++i)
             m_host.root().setService(withheld[i], kept[i]);
     }
