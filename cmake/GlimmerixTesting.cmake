@@ -1,10 +1,11 @@
-# How tests are added.
+# How tests are added: one function for Qt Test programs, one for example scenarios.
 #
 # Naming rule: a test is called <area>.<program>, where <area> is the folder below
 # tests/ with '.' for '/'. tests/platform/ktbase/tst_sigslot.cpp is the program
-# tst_sigslot and the test "platform.ktbase.tst_sigslot". Every folder name of the
-# area is a label ("platform", "ktbase"), so `ctest -L component` runs the component's
-# tests.
+# tst_sigslot and the test "platform.ktbase.tst_sigslot"; the example scenario
+# docs/scenarios/load-unload.jsonl is the test "scenario.load-unload". Every folder
+# name of the area is a label ("platform", "ktbase"), so `ctest -L component` runs the
+# component's tests and `ctest -L scenario` the example scenarios.
 
 # glimmerix_add_test(NAME <program> SOURCES <file>... [LIBS <target>...]
 #                    [LABELS <label>...] [ENV <VAR=value>...])
@@ -25,6 +26,21 @@ function(glimmerix_add_test)
   add_test(NAME ${area}.${ARG_NAME} COMMAND ${ARG_NAME})
   set_tests_properties(${area}.${ARG_NAME} PROPERTIES
     ENVIRONMENT "${environment}"
+    LABELS "${labels}")
+endfunction()
+
+# glimmerix_add_scenario(<file.jsonl> HOST <target>)
+# Runs one scenario through the host program and checks that it passed: exit 0 and an
+# event log from "start" to a "done" with "ok": true (cmake/GlimmerixRunScenario.cmake).
+function(glimmerix_add_scenario file)
+  cmake_parse_arguments(ARG "" "HOST" "" ${ARGN})
+  _glimmerix_test_area(area labels)
+  get_filename_component(stem ${file} NAME_WE)
+  add_test(NAME ${area}.${stem}
+    COMMAND ${CMAKE_COMMAND} -DHOST=$<TARGET_FILE:${ARG_HOST}> -DSCENARIO=${file}
+            -P ${PROJECT_SOURCE_DIR}/cmake/GlimmerixRunScenario.cmake)
+  set_tests_properties(${area}.${stem} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
     LABELS "${labels}")
 endfunction()
 

@@ -1,6 +1,6 @@
-// glimmerix-host --scenario: the example scenarios pass, a step that fails or an
-// expect that does not match stops the run with a non-zero exit, and the event
-// matcher behaves as documented.
+// glimmerix-host --scenario: a step that fails or an expect that does not match stops
+// the run with a non-zero exit, and the event matcher behaves as documented. The
+// example scenarios are tests of their own (tests/scenario).
 #include "hostrunner/eventlog.h"
 
 #include <QDir>
@@ -54,26 +54,6 @@ class TestScenarioRunner : public QObject
     Q_OBJECT
 
 private slots:
-    void examplesPass_data()
-    {
-        QTest::addColumn<QString>("path");
-        const QDir dir(QStringLiteral(GLIMMERIX_SCENARIO_DIR));
-        const QStringList files = dir.entryList({QStringLiteral("*.jsonl")}, QDir::Files, QDir::Name);
-        QVERIFY(!files.isEmpty());
-        for (const QString& file : files)
-            QTest::newRow(qPrintable(file)) << dir.filePath(file);
-    }
-    void examplesPass()
-    {
-        QFETCH(QString, path);
-        const RunResult result = runHost(path);
-        QVERIFY2(result.exitCode == 0, result.stderrText.constData());
-        QVERIFY(!result.events.isEmpty());
-        QCOMPARE(result.events.first().value("event").toString(), QStringLiteral("start"));
-        QCOMPARE(result.events.last().value("event").toString(), QStringLiteral("done"));
-        QVERIFY(result.events.last().value("ok").toBool());
-    }
-
     void failingStepsStopTheRun_data()
     {
         QTest::addColumn<QByteArray>("scenario");
