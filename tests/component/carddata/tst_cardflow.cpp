@@ -18,6 +18,31 @@
 using glimmerix::backend::BackendSimulator;
 using glimmerix::backend::Endpoint;
 
+namespace {
+
+// Subscription results for users 31 and 32, the second one's data cut short.
+std::string subscribeAnswerCutAtTheSecond()
+{
+    sox::PComboAppActionCZipMsg msg;
+    for (std::uint32_t id : {31u, 32u}) {
+        sox::answer::SubscribeAnswer answer;
+        answer.res = sox::SubscribeAnchorRes{0, 10006, 880001, id};
+        sox::PAppAction action;
+        action.svcType = sox::kSubscribeSvcType;
+        action.appId = sox::kSubscribeAppId;
+        action.actionType = sox::kSubscribeResAction;
+        action.data = sox::answer::pack(answer.res);
+        msg.actions.push_back(action);
+    }
+    msg.actions.back().data.resize(3);
+    sox::BlockBuffer buffer;
+    sox::Pack p(buffer);
+    sox::answer::marshal(p, msg);
+    return p.str();
+}
+
+} // namespace
+
 class TestCardFlow : public QObject
 {
     Q_OBJECT
@@ -104,6 +129,24 @@ private Q_SLOTS:
         QVERIFY(hub.connectionFor(15012)->injectFrame(subscription));
         QVERIFY(mgr()->hasSingerInfo(10002));
         QVERIFY(mgr()->nobleInfo(10002).subscribed);
+    }
+
+    // The results before an action that does not read stand; the answer is then logged as
+    // unreadable.
+    void subscriptionStopsAtAnActionThatDoesNotRead()
+    {
+        NobleInfo record;
+        record.uid = 31;
+        mgr()->OnResNobleInfo(record);
+        QVERIFY(m_host.kit().serviceConnections().connectionFor(15012)->injectFrame(
+            sox::answer::envelope(300, 120, subscribeAnswerCutAtTheSecond())));
+        QVERIFY(mgr()->nobleInfo(31).subscribed);
+        QCOMPARE(m_host.logCount(QStringLiteral("CGlimmerixProtocol::_OnResSubscribeInfo"),
+                                 QStringLiteral("SubscribeAnchorRes id =31; curid = 10006")),
+                 1);
+        QCOMPARE(m_host.logCountStartingWith(QStringLiteral("CGlimmerixProtocol::onConnectionDataArrived"),
+                                             QStringLiteral("maxType:300 minType:120 UnpackError:")),
+                 1);
     }
 
     // The simulator cuts the whole envelope in half (a cut answer body inside an
