@@ -23,7 +23,7 @@ public:
     QList<QList<UID_T>> added;
     QList<int> actions;
 
-public slots:
+public Q_SLOTS:
     void onEnterChannelSig() { ++entered; }
     void onLeaveChannelSig() { ++left; }
     void onMaixuAdd(QList<UID_T> uids) { added.append(uids); }
@@ -59,7 +59,7 @@ class TestHostServices : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void serviceLookup_data()
     {
         QTest::addColumn<QByteArray>("serviceId");

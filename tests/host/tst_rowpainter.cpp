@@ -68,7 +68,7 @@ class TestRowPainter : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void measuresThenPaintsInOrderValue()
     {
         HostKit kit;

@@ -53,7 +53,7 @@ class TestScenarioRunner : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void failingStepsStopTheRun_data()
     {
         QTest::addColumn<QByteArray>("scenario");

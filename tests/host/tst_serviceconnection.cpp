@@ -87,7 +87,7 @@ class TestServiceConnection : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     // Ready, frames both ways, a drop of the backend and the reconnection.
     void againstTheSimulator()
     {

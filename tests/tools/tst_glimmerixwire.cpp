@@ -32,7 +32,7 @@ class TestGlimmerixWire : public QObject {
         return RawBytes().u32(maxType).u32(minType).str16(body).u32(0).bytes();
     }
 
-private slots:
+private Q_SLOTS:
     void encode_data()
     {
         QTest::addColumn<QStringList>("args");

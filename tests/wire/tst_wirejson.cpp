@@ -9,7 +9,7 @@ using glimmerix::wire::decodeSent;
 class TestWireJson : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void sentFrames_data()
     {
         QTest::addColumn<QByteArray>("frame");

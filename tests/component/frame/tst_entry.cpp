@@ -36,7 +36,7 @@ private:
         return static_cast<IUnk*>(out);
     }
 
-private slots:
+private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY2(m_host.loadLibrary(QStringLiteral(GLIMMERIX_COMPONENT_PATH)),

@@ -6,7 +6,7 @@ class TestExports : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void onlyCreateComInstanceIsExported()
     {
         QProcess nm;

@@ -134,7 +134,7 @@ QString readForm(Form form, const std::string& body)
 class TestCatalogue : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void requestVectors_data()
     {
         QTest::addColumn<QByteArray>("packed");

@@ -47,7 +47,7 @@ QByteArray blob(std::uint32_t count, std::initializer_list<QByteArray> entries)
 class TestLightRead : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void agreesWithFullUnpack_data()
     {
         QTest::addColumn<QByteArray>("blob");

@@ -38,7 +38,7 @@ public:
 class TestMarshalling : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void integersAreLittleEndian()
     {
         BlockBuffer buffer;

@@ -103,7 +103,7 @@ class TestCardBundle : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void bundleHoldsTheCatalogue();
     void layoutsAreStoredAsTheyMustBe_data();
     void layoutsAreStoredAsTheyMustBe();

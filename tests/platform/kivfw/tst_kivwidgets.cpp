@@ -38,7 +38,7 @@ class TestKivWidgets : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void anchorsResolve_data();
     void anchorsResolve();
     void badAnchorsAreRefused_data();
@@ -192,10 +192,10 @@ void TestKivWidgets::tooltipFollowsTheWidget()
     KivToolTip2::attatchWidget(&widget, &tip); // attaching twice connects once
     QVERIFY(widget.acceptHover());
     QVERIFY(widget.toolTip().isEmpty());
-    emit widget.entered();
+    Q_EMIT widget.entered();
     QVERIFY(tip.isShown());
     QCOMPARE(tip.text(), QStringLiteral("意见反馈"));
-    emit widget.leaved();
+    Q_EMIT widget.leaved();
     QVERIFY(!tip.isShown());
 }
 

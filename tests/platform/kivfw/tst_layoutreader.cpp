@@ -45,7 +45,7 @@ class TestLayoutReader : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
     void faultsNameFileLineAndColumn_data();

@@ -63,7 +63,7 @@ class TestSigslot : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void deliversZeroToThreeArguments()
     {
         sigslot::signal0<> s0;

@@ -16,7 +16,7 @@ class TestKtJson : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void levelReplyByPosition()
     {
         KTJsonDocument doc;
