@@ -40,6 +40,21 @@ private Q_SLOTS:
         m_host.enter(); // for cleanup
     }
 
+    // A manager destroyed inside a channel leaves it first, so that the host keeps no
+    // handler that died with it.
+    void unloadInsideAChannelLeavesIt()
+    {
+        HostIndicatorRegistry& indicators = m_host.channel().indicators();
+        QCOMPARE(indicators.handlerCount(IndicatorView::OnAirCard), 2);
+        m_host.unload();
+        QVERIFY(!mgr());
+        QVERIFY(!client());
+        for (const IndicatorView view : {IndicatorView::OnAirCard, IndicatorView::MicQueue, IndicatorView::UserList})
+            QCOMPARE(indicators.handlerCount(view), 0);
+        QVERIFY(m_host.load(kMyUid)); // as the other functions expect it
+        m_host.enter();
+    }
+
     void emptyMicQueueIsReadFourTimes()
     {
         m_host.channel().micQueue().setUsers({});
