@@ -2,6 +2,7 @@
 
 #include "onaircardmgr.h"
 
+#include "kivfw/kthttpmanager.h"
 #include "ktutility/appdatapath.h"
 
 #include <QtTest>
@@ -51,5 +52,9 @@ void CardTestCase::cleanup()
 
 void CardTestCase::cleanupTestCase()
 {
+    // What the component asked of HTTP (the level data of the logged-in user, photos) has
+    // ended: a request still open when the application object goes leaves Qt's HTTP
+    // objects behind.
+    QTRY_COMPARE(KTHttpManager::instance()->pendingCount(), 0);
     m_host.unload();
 }

@@ -87,7 +87,14 @@ private Q_SLOTS:
 
     void cleanup() { m_host.leave(); }
 
-    void cleanupTestCase() { m_host.unload(); }
+    void cleanupTestCase()
+    {
+        // What the component asked of HTTP (the level data of the logged-in user, photos) has
+        // ended: a request still open when the application object goes leaves Qt's HTTP
+        // objects behind.
+        QTRY_COMPARE(KTHttpManager::instance()->pendingCount(), 0);
+        m_host.unload();
+    }
 
     void hoverShowsTheCardWhenBothRecordsArrive()
     {

@@ -1,6 +1,7 @@
 // The component as the host sees it: the real shared library, loaded by the host kit.
 
 #include "hostkit/hostkit.h"
+#include "kivfw/kthttpmanager.h"
 
 #include "hostapi/serviceids.h"
 
@@ -43,6 +44,14 @@ private Q_SLOTS:
                  qPrintable(m_host.library().errorString()));
         m_host.root().setComponentInfo(7, 3);
         m_host.commonService().setUid(42);
+    }
+
+    void cleanupTestCase()
+    {
+        // What the component asked of HTTP (the level data of the logged-in user, photos) has
+        // ended: a request still open when the application object goes leaves Qt's HTTP
+        // objects behind.
+        QTRY_COMPARE(KTHttpManager::instance()->pendingCount(), 0);
     }
 
     // Every function starts with the entry created and ends with the component unloaded.

@@ -8,6 +8,7 @@
 #include "getterlog.h"
 
 #include "hostkit/hostkit.h"
+#include "kivfw/kthttpmanager.h"
 
 #include <QtTest>
 
@@ -65,6 +66,10 @@ private Q_SLOTS:
 
     void cleanupTestCase()
     {
+        // What the component asked of HTTP (the level data of the logged-in user, photos) has
+        // ended: a request still open when the application object goes leaves Qt's HTTP
+        // objects behind.
+        QTRY_COMPARE(KTHttpManager::instance()->pendingCount(), 0);
         if (ModuleMgr::instance())
             entryApi()->onUnLoad(0);
     }
