@@ -3,7 +3,7 @@
 
 #include "glimmerixtestmain.h"
 #include "cardhost.h"
-#include "simulatorstart.h"
+#include "simulatorcardtestcase.h"
 
 #include "GlimmerixProtocol.h"
 #include "onaircardmgr.h"
@@ -13,10 +13,7 @@
 #include "protocol/answer/answers.h"
 
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QtTest>
-
-using glimmerix::backend::BackendSimulator;
 
 namespace {
 
@@ -43,47 +40,21 @@ std::string subscribeAnswerCutAtTheSecond()
 
 } // namespace
 
-class TestCardFlow : public QObject
+class TestCardFlow : public SimulatorCardTestCase
 {
     Q_OBJECT
 
-private:
-    BackendSimulator m_backend;
-    CardHost m_host;
-    QTemporaryDir m_cache;
-
-    OnAirCardMgr* mgr() { return m_host.cardMgr(); }
-    CGlimmerixProtocol* client() { return m_host.protocol(); }
-
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QString error;
-        QVERIFY2(startOnSimulator(m_backend, m_host, m_cache, 10006, &error), qPrintable(error));
-    }
-
     void init()
     {
         m_backend.faults().clearAll();
-        m_host.enter();
-        QVERIFY(client());
-        QTRY_VERIFY(client()->appIdConnId() != CGlimmerixProtocol::kNoConnection
-                    && client()->appIdEntConnId() != CGlimmerixProtocol::kNoConnection);
+        enterWithConnections();
         QVERIFY(client()->appIdConnId() != client()->appIdEntConnId());
         m_host.clearLogs();
         m_host.clearSent();
     }
 
     void cleanup() { m_host.leave(); }
-
-    void cleanupTestCase()
-    {
-        // What the component asked of HTTP (the level data of the logged-in user, photos) has
-        // ended: a request still open when the application object goes leaves Qt's HTTP
-        // objects behind.
-        QTRY_COMPARE(KTHttpManager::instance()->pendingCount(), 0);
-        m_host.unload();
-    }
 
     void hoverShowsTheCardWhenBothRecordsArrive()
     {

@@ -4,7 +4,7 @@
 
 #include "cardhost.h"
 #include "daylightsavingzone.h"
-#include "simulatorstart.h"
+#include "simulatorcardtestcase.h"
 
 #include "GlimmerixProtocol.h"
 #include "modulemgr.h"
@@ -12,47 +12,22 @@
 
 #include "glimmerixbackend/backendsimulator.h"
 #include "protocol/answer/answers.h"
-
-#include <QTemporaryDir>
-
 #include "protocol/catalogue.h"
 
+using cardtest::kMyUid;
 
-using glimmerix::backend::BackendSimulator;
-
-constexpr UID_T kMyUid = 10006;
-
-
-class TestCardReaders : public QObject
+class TestCardReaders : public SimulatorCardTestCase
 {
     Q_OBJECT
 
-private:
-    BackendSimulator m_backend;
-    CardHost m_host;
-    QTemporaryDir m_cache;
-
-    OnAirCardMgr* mgr() { return m_host.cardMgr(); }
-
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QString error;
-        QVERIFY2(startOnSimulator(m_backend, m_host, m_cache, kMyUid, &error), qPrintable(error));
-    }
-
     void init()
     {
-        m_host.enter();
-        QVERIFY(m_host.protocol());
-        QTRY_VERIFY(m_host.protocol()->appIdConnId() != CGlimmerixProtocol::kNoConnection
-                    && m_host.protocol()->appIdEntConnId() != CGlimmerixProtocol::kNoConnection);
+        enterWithConnections();
         m_host.clearLogs();
     }
 
     void cleanup() { m_host.leave(); }
-
-    void cleanupTestCase() { m_host.unload(); }
 
     // The noble end date is a local date and time; one that a daylight-saving change
     // skips is the time the clock shows after the change, not lost.

@@ -3,7 +3,7 @@
 
 #include "glimmerixtestmain.h"
 #include "cardhost.h"
-#include "simulatorstart.h"
+#include "simulatorcardtestcase.h"
 
 #include "GlimmerixProtocol.h"
 #include "commondownload.h"
@@ -14,10 +14,7 @@
 
 #include <QSignalSpy>
 #include <QTcpServer>
-#include <QTemporaryDir>
 #include <QtTest>
-
-using glimmerix::backend::BackendSimulator;
 
 namespace {
 
@@ -29,16 +26,11 @@ QByteArray contentOf(const QString& path)
 
 } // namespace
 
-class TestDownloads : public QObject
+class TestDownloads : public SimulatorCardTestCase
 {
     Q_OBJECT
 
 private:
-    BackendSimulator m_backend;
-    CardHost m_host;
-    QTemporaryDir m_cache;
-
-    OnAirCardMgr* mgr() { return m_host.cardMgr(); }
     QString picture(const QString& path) const { return m_backend.httpBaseUrl() + path; }
 
     void queueSingerPhotos(std::uint32_t uid, const QStringList& urls)
@@ -52,12 +44,6 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QString error;
-        QVERIFY2(startOnSimulator(m_backend, m_host, m_cache, 10006, &error), qPrintable(error));
-    }
-
     void init()
     {
         m_host.enter();
@@ -72,8 +58,6 @@ private Q_SLOTS:
         QTRY_VERIFY(!CommonDownload::instance()->isBusy());
         m_host.leave();
     }
-
-    void cleanupTestCase() { m_host.unload(); }
 
     // A car after a medal whose address ends alike gets its own file and picture, so
     // neither address can set the other's picture.

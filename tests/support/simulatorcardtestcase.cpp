@@ -1,0 +1,37 @@
+#include "simulatorcardtestcase.h"
+
+#include "GlimmerixProtocol.h"
+
+#include "kivfw/kthttpmanager.h"
+#include "ktutility/appdatapath.h"
+
+#include <QtTest>
+
+void SimulatorCardTestCase::enterWithConnections()
+{
+    m_host.enter();
+    QVERIFY(client());
+    QTRY_VERIFY(client()->appIdConnId() != CGlimmerixProtocol::kNoConnection
+                && client()->appIdEntConnId() != CGlimmerixProtocol::kNoConnection);
+}
+
+void SimulatorCardTestCase::initTestCase()
+{
+    QVERIFY(m_cache.isValid());
+    KtUtility::AppDataPath::SetCachePath(m_cache.path());
+    QString error;
+    const auto loopback = glimmerix::backend::Endpoint::parse(QStringLiteral("127.0.0.1:0"), &error);
+    QVERIFY2(loopback && m_backend.start(*loopback, *loopback, &error), qPrintable(error));
+    m_host.kit().serviceConnections().setBackend(QStringLiteral("127.0.0.1"), m_backend.wireEndpoint().port);
+    // Read when the component is loaded.
+    qputenv("GLIMMERIX_LEVEL_HOST", QByteArray("127.0.0.1:") + QByteArray::number(m_backend.httpEndpoint().port));
+    QVERIFY(m_host.load(cardtest::kMyUid));
+}
+
+void SimulatorCardTestCase::cleanupTestCase()
+{
+    // What the component asked of HTTP has ended: a request still open when the
+    // application object goes leaves Qt's HTTP objects behind.
+    QTRY_COMPARE(KTHttpManager::instance()->pendingCount(), 0);
+    m_host.unload();
+}
