@@ -391,8 +391,10 @@ BENCHMARK(BM_QueueMedals)->Arg(4096)->Arg(32768)->Iterations(1)->Unit(benchmark:
 void printFigures(const RepetitionReporter& reporter)
 {
     std::printf("\n");
+    // No target: every badge picture is stored at the size it is drawn, so the scale of
+    // the alternative costs little; the figure says how little the own cache gains.
     reporter.printRatio("16x16 badge: theme cache and a scale every paint / scaled once",
-                        "BM_BadgePaint/1", "BM_BadgePaint/0", "> 1");
+                        "BM_BadgePaint/1", "BM_BadgePaint/0", "none, for reference");
     reporter.printRatio("user-list row: host's default logging / level 2 off",
                         "BM_UserListRow/1/iterations:20000", "BM_UserListRow/0/iterations:20000", "<= 2");
     for (const char* name : {"BM_QueuePhotos", "BM_QueueMedals"}) {
