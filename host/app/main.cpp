@@ -4,6 +4,7 @@
 //     --backend HOST:PORT  use a running backend's wire port instead of the embedded one
 //     --backend-http URL   that backend's HTTP address (for the level and login hosts)
 //     --data FILE          data file of the embedded backend
+//     --save-dir DIR       folder of the saveCard steps' relative paths
 //   --component PATH       the component library (default: the one built with this program)
 
 #include "hostkit/hostkit.h"
@@ -84,8 +85,9 @@ void pointComponentAt(const QString& httpBaseUrl)
 {
     const QUrl url(httpBaseUrl);
     const QByteArray host = (url.host() + (url.port() > 0 ? QStringLiteral(":%1").arg(url.port()) : QString())).toUtf8();
-    qputenv("GLIMMERIX_LEVEL_HOST", host);
-    qputenv("GLIMMERIX_LOGIN_HOST", host);
+    for (const char* variable : {"GLIMMERIX_LEVEL_HOST", "GLIMMERIX_LOGIN_HOST", "GLIMMERIX_MAIN_SITE_HOST",
+                                 "GLIMMERIX_MOBILE_SITE_HOST", "GLIMMERIX_FEEDBACK_SITE_HOST"})
+        qputenv(variable, host);
 }
 
 int runScenario(const QCommandLineParser& parser, const QString& componentPath)
@@ -138,6 +140,8 @@ int runScenario(const QCommandLineParser& parser, const QString& componentPath)
                 {QStringLiteral("embedded"), simulator != nullptr}});
 
     ScenarioRunner runner(host, log, simulator.get(), componentPath);
+    if (parser.isSet(QStringLiteral("save-dir")))
+        runner.setSaveFolder(parser.value(QStringLiteral("save-dir")));
     return runner.run(*steps) ? 0 : kExitFailed;
 }
 
@@ -167,7 +171,10 @@ int main(int argc, char** argv)
                                   QStringLiteral("file"));
     const QCommandLineOption component(QStringLiteral("component"), QStringLiteral("Component library path."),
                                        QStringLiteral("path"), QStringLiteral(GLIMMERIX_COMPONENT_PATH));
-    parser.addOptions({smoke, scenario, backend, backendHttp, data, component});
+    const QCommandLineOption saveDir(QStringLiteral("save-dir"),
+                                     QStringLiteral("Folder of the saveCard steps' relative paths."),
+                                     QStringLiteral("DIR"));
+    parser.addOptions({smoke, scenario, backend, backendHttp, data, component, saveDir});
     parser.process(app);
 
     if (parser.isSet(scenario))
