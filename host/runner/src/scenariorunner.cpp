@@ -16,12 +16,10 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QJsonArray>
-#include <QThread>
 #include <QTimer>
 
 #include <map>
@@ -171,12 +169,11 @@ bool ScenarioRunner::run(const QList<ScenarioStep>& steps)
 
 void ScenarioRunner::runEventLoop(int ms)
 {
-    QDeadlineTimer deadline(ms);
-    do {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        if (!deadline.hasExpired())
-            QThread::msleep(1);
-    } while (!deadline.hasExpired());
+    // A running event loop, as the host has: objects deleted later (closed cards among
+    // them) go only when one runs.
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
     QCoreApplication::processEvents();
 }
 
@@ -557,8 +554,7 @@ bool ScenarioRunner::expect(const QJsonObject& step, QString* error)
     // Waits for the wanted matches; an absence (or a count of 0) is watched for the whole time.
     const auto settled = [&] { return !absent && wanted > 0 && found >= wanted; };
     while (!settled() && elapsed.elapsed() < within) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
+        runEventLoop(1);
         found = m_log.count(pattern, from);
     }
     const bool ok = absent ? found == 0 : (exact ? found == wanted : found >= wanted);
