@@ -1,5 +1,10 @@
 #include "glimmerixbackend/backendsimulator.h"
 
+#include <QFile>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QSslSocket>
+
 #include "http/httpfrontend.h"
 #include "simulatorcontext.h"
 #include "wire/wireserver.h"
@@ -70,12 +75,53 @@ bool BackendSimulator::start(const Endpoint& wire, const Endpoint& http, QString
     return true;
 }
 
+bool BackendSimulator::startTls(const Endpoint& https, QString* error)
+{
+    m_https.reset();
+    if (!m_http) {
+        if (error)
+            *error = QStringLiteral("https: start the simulator first");
+        return false;
+    }
+    if (!QSslSocket::supportsSsl()) {
+        if (error)
+            *error = QStringLiteral("https: this Qt has no TLS backend");
+        return false;
+    }
+    QFile certificateFile(tlsCertificateFile());
+    QFile keyFile(QStringLiteral(GLIMMERIX_TLS_KEY));
+    if (!certificateFile.open(QIODevice::ReadOnly) || !keyFile.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("https: cannot read the certificate or its key");
+        return false;
+    }
+    const QSslCertificate certificate(&certificateFile, QSsl::Pem);
+    const QSslKey key(&keyFile, QSsl::Rsa, QSsl::Pem);
+    if (certificate.isNull() || key.isNull()) {
+        if (error)
+            *error = QStringLiteral("https: the certificate or its key does not read");
+        return false;
+    }
+    auto frontend = std::make_unique<HttpFrontend>(*m_context);
+    frontend->sslSetup(certificate, key);
+    if (!frontend->listenOn(https.address, https.port, error))
+        return false;
+    m_https = std::move(frontend);
+    return true;
+}
+
+QString BackendSimulator::tlsCertificateFile()
+{
+    return QStringLiteral(GLIMMERIX_TLS_CERTIFICATE);
+}
+
 void BackendSimulator::stop()
 {
     if (m_wire)
         m_wire->close();
     m_wire.reset();
     m_http.reset();
+    m_https.reset();
 }
 
 bool BackendSimulator::isListening() const
@@ -103,6 +149,16 @@ Endpoint BackendSimulator::httpEndpoint() const
     return endpoint;
 }
 
+Endpoint BackendSimulator::httpsEndpoint() const
+{
+    Endpoint endpoint;
+    if (m_https) {
+        endpoint.address = m_https->address();
+        endpoint.port = m_https->port();
+    }
+    return endpoint;
+}
+
 QString BackendSimulator::httpBaseUrl() const
 {
     return m_context->httpBaseUrl;
@@ -110,7 +166,10 @@ QString BackendSimulator::httpBaseUrl() const
 
 QString BackendSimulator::readyLine() const
 {
-    return QStringLiteral("ready wire=%1 http=%2").arg(wireEndpoint().toString(), httpEndpoint().toString());
+    QString line = QStringLiteral("ready wire=%1 http=%2").arg(wireEndpoint().toString(), httpEndpoint().toString());
+    if (m_https)
+        line += QStringLiteral(" https=") + httpsEndpoint().toString();
+    return line;
 }
 
 } // namespace glimmerix::backend

@@ -80,14 +80,19 @@ bool splitAddress(const QString& address, QString* host, quint16* port)
     return true;
 }
 
-// The component reads its web hosts ("HOST:PORT", no scheme) from these variables.
-void pointComponentAt(const QString& httpBaseUrl)
+// The component reads its web hosts ("HOST:PORT", no scheme) from these variables; the
+// main and feedback sites are reached over TLS when the simulator serves it.
+void pointComponentAt(const QString& httpBaseUrl, const QString& httpsAddress)
 {
     const QUrl url(httpBaseUrl);
     const QByteArray host = (url.host() + (url.port() > 0 ? QStringLiteral(":%1").arg(url.port()) : QString())).toUtf8();
     for (const char* variable : {"GLIMMERIX_LEVEL_HOST", "GLIMMERIX_LOGIN_HOST", "GLIMMERIX_MAIN_SITE_HOST",
                                  "GLIMMERIX_MOBILE_SITE_HOST", "GLIMMERIX_FEEDBACK_SITE_HOST"})
         qputenv(variable, host);
+    if (!httpsAddress.isEmpty()) {
+        qputenv("GLIMMERIX_MAIN_SITE_HOST", httpsAddress.toUtf8());
+        qputenv("GLIMMERIX_FEEDBACK_SITE_HOST", httpsAddress.toUtf8());
+    }
 }
 
 int runScenario(const QCommandLineParser& parser, const QString& componentPath)
@@ -107,6 +112,7 @@ int runScenario(const QCommandLineParser& parser, const QString& componentPath)
     QString wireHost;
     quint16 wirePort = 0;
     QString httpBase;
+    QString httpsAddress;
     if (parser.isSet(QStringLiteral("backend"))) {
         if (!splitAddress(parser.value(QStringLiteral("backend")), &wireHost, &wirePort))
             return fail(kExitUsage, QStringLiteral("--backend: expected HOST:PORT"));
@@ -121,12 +127,16 @@ int runScenario(const QCommandLineParser& parser, const QString& componentPath)
         }
         if (!simulator->start(glimmerix::backend::Endpoint{}, glimmerix::backend::Endpoint{}, &error))
             return fail(kExitUsage, QStringLiteral("embedded backend: %1").arg(error));
+        if (!simulator->startTls(glimmerix::backend::Endpoint{}, &error))
+            qWarning("embedded backend without TLS: %s", qPrintable(error));
+        else
+            httpsAddress = simulator->httpsEndpoint().toString();
         wireHost = simulator->wireEndpoint().address.toString();
         wirePort = simulator->wireEndpoint().port;
         httpBase = simulator->httpBaseUrl();
     }
     if (!httpBase.isEmpty())
-        pointComponentAt(httpBase);
+        pointComponentAt(httpBase, httpsAddress);
 
     HostKit host;
     host.root().setComponentInfo(1, 1);
@@ -137,6 +147,7 @@ int runScenario(const QCommandLineParser& parser, const QString& componentPath)
                 {QStringLiteral("scenario"), parser.value(QStringLiteral("scenario"))},
                 {QStringLiteral("wire"), QStringLiteral("%1:%2").arg(wireHost).arg(wirePort)},
                 {QStringLiteral("http"), httpBase},
+                {QStringLiteral("https"), httpsAddress},
                 {QStringLiteral("embedded"), simulator != nullptr}});
 
     ScenarioRunner runner(host, log, simulator.get(), componentPath);

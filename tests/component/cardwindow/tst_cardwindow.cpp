@@ -582,7 +582,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("widget");
         QTest::addColumn<QString>("page");   // where the click lands; empty: nothing opens
         QTest::addColumn<bool>("jump");
-        const QString main = QStringLiteral("https://127.0.0.1:18080");
+        const QString main = QStringLiteral("https://127.0.0.1:18443");
         QTest::newRow("More") << QString() << "More" << main + "/u/photo/albums/880001" << true;
         QTest::newRow("photo") << QString() << "SingerPic" << main + "/u/photo/albums/880001" << true;
         QTest::newRow("car") << QString() << "Car" << main + "/i/privilege/carbarn" << true;
@@ -753,7 +753,7 @@ private Q_SLOTS:
         tips->onXuFeiLabelClicked();
         QVERIFY(tips->tipsFrame());
         QMetaObject::invokeMethod(tips->tipsFrame()->findChild<KivLabelWidget*>(QStringLiteral("xuFeiLabel")), "clicked");
-        QCOMPARE(openedLanding(), QStringLiteral("https://127.0.0.1:18080/i/privilege/noble"));
+        QCOMPARE(openedLanding(), QStringLiteral("https://127.0.0.1:18443/i/privilege/noble"));
         QMetaObject::invokeMethod(know, "clicked");
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!tips->tipsFrame());
