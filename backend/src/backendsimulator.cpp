@@ -129,34 +129,35 @@ bool BackendSimulator::isListening() const
     return m_wire && m_http;
 }
 
-Endpoint BackendSimulator::wireEndpoint() const
+namespace {
+
+// Where a server listens; port 0 without one.
+template <typename Server>
+Endpoint endpointOf(const Server* server)
 {
     Endpoint endpoint;
-    if (m_wire) {
-        endpoint.address = m_wire->address();
-        endpoint.port = m_wire->port();
+    if (server) {
+        endpoint.address = server->address();
+        endpoint.port = server->port();
     }
     return endpoint;
+}
+
+} // namespace
+
+Endpoint BackendSimulator::wireEndpoint() const
+{
+    return endpointOf(m_wire.get());
 }
 
 Endpoint BackendSimulator::httpEndpoint() const
 {
-    Endpoint endpoint;
-    if (m_http) {
-        endpoint.address = m_http->address();
-        endpoint.port = m_http->port();
-    }
-    return endpoint;
+    return endpointOf(m_http.get());
 }
 
 Endpoint BackendSimulator::httpsEndpoint() const
 {
-    Endpoint endpoint;
-    if (m_https) {
-        endpoint.address = m_https->address();
-        endpoint.port = m_https->port();
-    }
-    return endpoint;
+    return endpointOf(m_https.get());
 }
 
 QString BackendSimulator::httpBaseUrl() const

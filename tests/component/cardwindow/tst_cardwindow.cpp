@@ -290,6 +290,30 @@ private Q_SLOTS:
         QVERIFY(badge->pixmap().isNull());
     }
 
+    void cardThatCannotBeBuilt()
+    {
+        // A layout the reader cannot build: no frame, and every later step does nothing.
+        window()->CreateCoreWindow(QStringLiteral(":/theme/entglimmerix/resources/layout/missing.xml"), nullptr);
+        QVERIFY(!window()->frame());
+        QCOMPARE(m_host.logCount(QStringLiteral("GlimmerixWindow::CreateCoreWindow"), QStringLiteral("createFrom xml return null")),
+                 1);
+        window()->initCard(CardRule{std::uint32_t(kOther), SingerCard, true});
+        window()->fillSingerInfo(singerRecord(std::uint32_t(kOther)));
+        QCursor::setPos(kHover);
+        windows()->showWindow(kHover, QSize(270, 305));
+        QVERIFY(!windows()->IsGlimmerixWndOpen());
+
+        // Without the host's UI creator the card is not even attempted.
+        HostRoot& root = m_host.kit().root();
+        root.removeService(kCommonComponentLevelServiceId);
+        hover(nobleRecord(std::uint32_t(kOther), 1), NobleCard);
+        IZQUICreator* creator = &m_host.kit().componentLevelService();
+        root.setService(kCommonComponentLevelServiceId, comptr<IUnk>(static_cast<IUnk*>(creator)));
+        QVERIFY(!m_host.cardFrame());
+        QCOMPARE(m_host.logCount(QStringLiteral("GlimmerixWindow::CreateCoreWindow"), QStringLiteral("IZQUICreatorPtr is null")),
+                 1);
+    }
+
     void singerFill()
     {
         m_host.addUser(kOther, QStringLiteral("Aurora"), {{20, "77"}});
