@@ -2,7 +2,7 @@
 // frame shown, placed and filled, against what the hover cannot do without: building
 // the same layout through the layout reader (warm, as every card after the first is).
 // Letting the frame go is not timed on either side. Repetitions are interleaved; the
-// ratio of the medians is printed.
+// ratio of the medians of CPU time is printed.
 #include "cardhost.h"
 
 #include "glimmerixwindow.h"
@@ -13,6 +13,7 @@
 #include "kivfw/kivframewindow.h"
 #include "kivfw/kivlabelwidget.h"
 #include "kivfw/kivlayoutreader.h"
+#include "ktbase/logsink.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -127,14 +128,32 @@ void BM_HoverToShownCard(benchmark::State& state)
 }
 BENCHMARK(BM_HoverToShownCard)->Unit(benchmark::kMicrosecond)->Repetitions(20)->ReportAggregatesOnly(true);
 
+// The same with the log file off (its lines still reach the sink's observers): how much
+// of the hover is the "begin showwindow" line's file write.
+void BM_HoverToShownCardLogFileOff(benchmark::State& state)
+{
+    KtLog::setFileEnabled(false);
+    for (auto _ : state) {
+        KivFrameWindow* frame = hoverToCard();
+        benchmark::DoNotOptimize(frame);
+        state.PauseTiming();
+        closeCard();
+        state.ResumeTiming();
+    }
+    KtLog::setFileEnabled(true);
+}
+BENCHMARK(BM_HoverToShownCardLogFileOff)->Unit(benchmark::kMicrosecond)->Repetitions(20)->ReportAggregatesOnly(true);
+
 class MedianReporter : public benchmark::ConsoleReporter
 {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs) {
+            // CPU time: the path is one thread's work, and on a shared machine the wall
+            // clock also counts the time other processes held the core.
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                m_medians[run.run_name.function_name] = run.GetAdjustedRealTime();
+                m_medians[run.run_name.function_name] = run.GetAdjustedCPUTime();
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -144,8 +163,12 @@ public:
         const auto hover = m_medians.find("BM_HoverToShownCard");
         if (bare == m_medians.end() || hover == m_medians.end() || bare->second <= 0)
             return;
-        std::printf("hover to shown card %.1f us, bare layout build %.1f us (medians)\n", hover->second, bare->second);
+        std::printf("hover to shown card %.1f us, bare layout build %.1f us (medians of CPU time)\n", hover->second,
+                    bare->second);
         std::printf("hover to shown card / bare layout build: %.2f (target at most 1.50)\n", hover->second / bare->second);
+        const auto quiet = m_medians.find("BM_HoverToShownCardLogFileOff");
+        if (quiet != m_medians.end())
+            std::printf("the same with the log file off: %.1f us, %.2f\n", quiet->second, quiet->second / bare->second);
     }
 
 private:
