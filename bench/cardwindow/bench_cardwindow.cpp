@@ -116,7 +116,7 @@ void BM_BareLayoutBuild(benchmark::State& state)
 }
 BENCHMARK(BM_BareLayoutBuild)->Unit(benchmark::kMicrosecond)->Repetitions(20)->ReportAggregatesOnly(true);
 
-void BM_HoverToShownCard(benchmark::State& state)
+void hoverLoop(benchmark::State& state)
 {
     for (auto _ : state) {
         KivFrameWindow* frame = hoverToCard();
@@ -126,6 +126,11 @@ void BM_HoverToShownCard(benchmark::State& state)
         state.ResumeTiming();
     }
 }
+
+void BM_HoverToShownCard(benchmark::State& state)
+{
+    hoverLoop(state);
+}
 BENCHMARK(BM_HoverToShownCard)->Unit(benchmark::kMicrosecond)->Repetitions(20)->ReportAggregatesOnly(true);
 
 // The same with the log file off (its lines still reach the sink's observers): how much
@@ -133,13 +138,7 @@ BENCHMARK(BM_HoverToShownCard)->Unit(benchmark::kMicrosecond)->Repetitions(20)->
 void BM_HoverToShownCardLogFileOff(benchmark::State& state)
 {
     KtLog::setFileEnabled(false);
-    for (auto _ : state) {
-        KivFrameWindow* frame = hoverToCard();
-        benchmark::DoNotOptimize(frame);
-        state.PauseTiming();
-        closeCard();
-        state.ResumeTiming();
-    }
+    hoverLoop(state);
     KtLog::setFileEnabled(true);
 }
 BENCHMARK(BM_HoverToShownCardLogFileOff)->Unit(benchmark::kMicrosecond)->Repetitions(20)->ReportAggregatesOnly(true);
