@@ -1,8 +1,9 @@
 // A hover over a badge whose records are both cached, from requestShowCard to the card
 // frame shown, placed and filled, against what the hover cannot do without: building
 // the same layout through the layout reader (warm, as every card after the first is).
-// Letting the frame go is not timed on either side. Repetitions are interleaved; the
-// ratio of the medians of CPU time is printed.
+// Letting the frame go is not timed on either side. Repetitions are interleaved and the
+// ratio of the medians of CPU time is printed; then the two are measured in 2000 pairs,
+// the figure the target is judged by.
 #include "cardhost.h"
 
 #include "glimmerixwindow.h"
@@ -22,7 +23,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <string>
 #include <vector>
@@ -143,6 +146,55 @@ void BM_HoverToShownCardLogFileOff(benchmark::State& state)
 }
 BENCHMARK(BM_HoverToShownCardLogFileOff)->Unit(benchmark::kMicrosecond)->Repetitions(20)->ReportAggregatesOnly(true);
 
+// The thread's CPU time in nanoseconds.
+double threadCpuNanoseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e9 + double(now.tv_nsec);
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// The judged figure: the two sides measured in pairs, one right after the other (in
+// turn first), so that both see the same state of a shared machine.
+void printPairedRatio(int pairs)
+{
+    std::vector<double> bare;
+    std::vector<double> hover;
+    std::vector<double> ratios;
+    for (int i = 0; i < pairs; ++i) {
+        double bareTime = 0;
+        double hoverTime = 0;
+        for (int side = 0; side < 2; ++side) {
+            if ((side == 0) == (i % 2 == 0)) {
+                const double start = threadCpuNanoseconds();
+                KivFrameWindow* frame = KivLayoutReader::createFromXml(kLayout, QString(), nullptr);
+                bareTime = threadCpuNanoseconds() - start;
+                delete frame;
+                QCoreApplication::sendPostedEvents();
+            } else {
+                const double start = threadCpuNanoseconds();
+                hoverToCard();
+                hoverTime = threadCpuNanoseconds() - start;
+                closeCard();
+            }
+        }
+        bare.push_back(bareTime);
+        hover.push_back(hoverTime);
+        ratios.push_back(hoverTime / bareTime);
+    }
+    std::printf("paired, %d pairs: hover to shown card %.1f us, bare layout build %.1f us (medians of CPU time)\n",
+                pairs, median(hover) / 1000, median(bare) / 1000);
+    std::printf("paired: hover to shown card / bare layout build: %.2f (median of the pairs' ratios %.2f; target at "
+                "most 1.50)\n",
+                median(hover) / median(bare), median(ratios));
+}
+
 class MedianReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -206,6 +258,7 @@ int main(int argc, char** argv)
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatio();
+    printPairedRatio(2000);
     benchmark::Shutdown();
     host.leave();
     host.unload();
