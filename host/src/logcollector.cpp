@@ -16,7 +16,8 @@ void LogCollector::setScope(KtLog::ObserverScope scope)
 void LogCollector::subscribe(KtLog::ObserverScope scope)
 {
     m_observerId = KtLog::addObserver([this](const KtLog::LogLine& line) {
-        m_lines.append(line);
+        if (m_retain)
+            m_lines.append(line);
         if (m_echo) {
             std::fputs(qPrintable(format(line) + QLatin1Char('\n')), stdout);
             std::fflush(stdout);

@@ -29,6 +29,10 @@ public:
     // Whether the empty lines of disabled levels are collected too.
     void setScope(KtLog::ObserverScope scope);
 
+    // Whether lines are kept for lines(), count() and withTag() (on by default). A
+    // long-running host that only watches them through the observer turns it off.
+    void setRetainLines(bool retain) { m_retain = retain; }
+
     // Sees each line as it arrives.
     void setLineObserver(std::function<void(const KtLog::LogLine&)> observer) { m_observer = std::move(observer); }
 
@@ -38,5 +42,6 @@ private:
     QVector<KtLog::LogLine> m_lines;
     int m_observerId = 0;
     bool m_echo = false;
+    bool m_retain = true;
     std::function<void(const KtLog::LogLine&)> m_observer;
 };

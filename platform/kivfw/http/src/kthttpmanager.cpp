@@ -34,6 +34,12 @@ QMap<int, KTHttpManager::RequestObserver>& requestObservers()
     return s_observers;
 }
 
+QMap<int, KTHttpManager::ResponseObserver>& responseObservers()
+{
+    static QMap<int, KTHttpManager::ResponseObserver> s_observers;
+    return s_observers;
+}
+
 QPointer<KTHttpManager>& instancePointer()
 {
     static QPointer<KTHttpManager> s_instance;
@@ -180,6 +186,18 @@ int KTHttpManager::addRequestObserver(RequestObserver observer)
 void KTHttpManager::removeRequestObserver(int id)
 {
     requestObservers().remove(id);
+}
+
+int KTHttpManager::addResponseObserver(ResponseObserver observer)
+{
+    static int s_lastId = 0;
+    responseObservers().insert(++s_lastId, std::move(observer));
+    return s_lastId;
+}
+
+void KTHttpManager::removeResponseObserver(int id)
+{
+    responseObservers().remove(id);
 }
 
 KTHttpResponse* KTHttpManager::submit(KTHttpRequest* request, QObject* receiver, const char* slot)
@@ -373,6 +391,10 @@ void KTHttpManager::complete(KTHttpResponse* response, bool success)
     response->m_success = success;
     m_pending.remove(response);
 
+    // A copy: an observer may remove itself.
+    const auto observers = responseObservers();
+    for (const ResponseObserver& observer : observers)
+        observer(*response);
     QPointer<KTHttpResponse> guard(response);
     Q_EMIT response->finished(success);
     if (guard)
