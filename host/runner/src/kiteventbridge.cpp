@@ -41,19 +41,6 @@ QJsonValue decodeReceived(std::uint32_t appId, const std::string& bytes)
     return QJsonValue::Null;
 }
 
-QString eventKindName(ServiceConnectionHub::EventKind kind)
-{
-    switch (kind) {
-    case ServiceConnectionHub::EventKind::Ready:
-        return QStringLiteral("ready");
-    case ServiceConnectionHub::EventKind::Lost:
-        return QStringLiteral("lost");
-    case ServiceConnectionHub::EventKind::Refused:
-        return QStringLiteral("refused");
-    }
-    return QString();
-}
-
 } // namespace
 
 KitEventBridge::KitEventBridge(HostKit& kit, EventLog& log) : m_kit(kit), m_log(log)
@@ -85,7 +72,7 @@ KitEventBridge::KitEventBridge(HostKit& kit, EventLog& log) : m_kit(kit), m_log(
     });
     connections.setEventObserver([out](const ServiceConnectionHub::Event& event) {
         QJsonObject line{{QStringLiteral("event"), QStringLiteral("connection")},
-                         {QStringLiteral("state"), eventKindName(event.kind)},
+                         {QStringLiteral("state"), ServiceConnectionHub::eventKindName(event.kind)},
                          {QStringLiteral("appId"), static_cast<double>(event.appId)}};
         if (event.kind != ServiceConnectionHub::EventKind::Refused)
             line.insert(QStringLiteral("conn"), static_cast<double>(event.connectionId));

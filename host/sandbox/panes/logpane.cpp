@@ -1,0 +1,85 @@
+#include "logpane.h"
+
+#include "logmodel.h"
+
+#include "hostkit/kitsignals.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableView>
+#include <QVBoxLayout>
+
+LogPane::LogPane(KitSignals& kit, QWidget* parent)
+    : QWidget(parent)
+    , m_model(new LogModel(this))
+    , m_filter(new LogFilterModel(this))
+    , m_table(new QTableView(this))
+    , m_level(new QComboBox(this))
+    , m_search(new QLineEdit(this))
+    , m_count(new QLabel(this))
+{
+    m_filter->setSourceModel(m_model);
+    m_level->addItem(QStringLiteral("every level"), 0);
+    m_level->addItem(QStringLiteral("level 1"), 1);
+    m_level->addItem(QStringLiteral("level 2"), 2);
+    m_level->setObjectName(QStringLiteral("logLevel"));
+    m_search->setPlaceholderText(QStringLiteral("search tag and text"));
+    m_search->setClearButtonEnabled(true);
+    m_search->setObjectName(QStringLiteral("logSearch"));
+    auto* clear = new QPushButton(QStringLiteral("Clear"), this);
+
+    m_table->setModel(m_filter);
+    m_table->setObjectName(QStringLiteral("logTable"));
+    m_table->setWordWrap(false);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->verticalHeader()->hide();
+    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_table->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    m_table->horizontalHeader()->setStretchLastSection(true);
+    m_table->setColumnWidth(LogModel::TimeColumn, 96);
+    m_table->setColumnWidth(LogModel::LevelColumn, 44);
+    m_table->setColumnWidth(LogModel::TagColumn, 300);
+
+    auto* tools = new QHBoxLayout;
+    tools->addWidget(m_level);
+    tools->addWidget(m_search, 1);
+    tools->addWidget(clear);
+    tools->addWidget(m_count);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(tools);
+    layout->addWidget(m_table, 1);
+
+    connect(&kit, &KitSignals::logLine, m_model, &LogModel::append);
+    connect(m_level, &QComboBox::currentIndexChanged, this, [this] {
+        m_filter->setLevel(m_level->currentData().toInt());
+        updateCount();
+    });
+    connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) {
+        m_filter->setSearch(text);
+        updateCount();
+    });
+    connect(clear, &QPushButton::clicked, m_model, &LogModel::clear);
+    // Follows the newest line unless the reader scrolled up.
+    connect(m_model, &QAbstractItemModel::rowsAboutToBeInserted, this, [this] {
+        QScrollBar* bar = m_table->verticalScrollBar();
+        m_follow = bar->value() == bar->maximum();
+    });
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] {
+        if (m_follow)
+            m_table->scrollToBottom();
+        updateCount();
+    });
+    connect(m_model, &QAbstractItemModel::modelReset, this, &LogPane::updateCount);
+    updateCount();
+}
+
+void LogPane::updateCount()
+{
+    m_count->setText(QStringLiteral("%1 shown, %2 received").arg(m_filter->rowCount()).arg(m_model->receivedCount()));
+}

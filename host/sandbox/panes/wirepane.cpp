@@ -1,0 +1,73 @@
+#include "wirepane.h"
+
+#include "wiremodel.h"
+
+#include "hostkit/kitsignals.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QTableView>
+#include <QVBoxLayout>
+
+WirePane::WirePane(KitSignals& kit, QWidget* parent)
+    : QWidget(parent), m_model(new WireModel(this)), m_table(new QTableView(this)), m_detail(new QPlainTextEdit(this))
+{
+    m_table->setModel(m_model);
+    m_table->setObjectName(QStringLiteral("wireTable"));
+    m_table->setWordWrap(false);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_table->verticalHeader()->hide();
+    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_table->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    m_table->horizontalHeader()->setStretchLastSection(true);
+    m_table->setColumnWidth(WireModel::TimeColumn, 96);
+    m_table->setColumnWidth(WireModel::KindColumn, 110);
+    m_table->setColumnWidth(WireModel::WhereColumn, 90);
+    m_detail->setReadOnly(true);
+    m_detail->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m_detail->setPlaceholderText(QStringLiteral("select an entry to see it whole"));
+    m_detail->setFont(QFont(QStringLiteral("monospace")));
+
+    auto* clear = new QPushButton(QStringLiteral("Clear"), this);
+    auto* bar = new QHBoxLayout;
+    bar->addWidget(new QLabel(QStringLiteral("frames on 15004 and 15012, HTTP requests, connections, pages"), this), 1);
+    bar->addWidget(clear);
+    auto* split = new QSplitter(Qt::Vertical, this);
+    split->addWidget(m_table);
+    split->addWidget(m_detail);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(bar);
+    layout->addWidget(split, 1);
+
+    connect(&kit, &KitSignals::frameSent, m_model, &WireModel::addFrameSent);
+    connect(&kit, &KitSignals::frameReceived, m_model, &WireModel::addFrameReceived);
+    connect(&kit, &KitSignals::connectionChanged, m_model,
+            [this](ServiceConnectionHub::EventKind kind, quint32 appId, quint32 connectionId, const QString& detail) {
+                m_model->addConnectionEvent(ServiceConnectionHub::eventKindName(kind), appId, connectionId, detail);
+            });
+    connect(&kit, &KitSignals::httpRequested, m_model, &WireModel::addHttpRequest);
+    connect(&kit, &KitSignals::httpFinished, m_model, &WireModel::finishHttpRequest);
+    connect(&kit, &KitSignals::linkOpened, m_model, &WireModel::addLink);
+    connect(&kit, &KitSignals::reportSent, m_model, &WireModel::addReport);
+    connect(clear, &QPushButton::clicked, m_model, &WireModel::clear);
+    connect(m_table->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
+        m_detail->setPlainText(current.data(WireModel::DetailRole).toString());
+    });
+    connect(m_model, &QAbstractItemModel::rowsAboutToBeInserted, this, [this] {
+        QScrollBar* scroll = m_table->verticalScrollBar();
+        m_follow = scroll->value() == scroll->maximum();
+    });
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] {
+        if (m_follow)
+            m_table->scrollToBottom();
+    });
+}

@@ -1,0 +1,30 @@
+#include "hostkit/backendaddress.h"
+
+#include <QUrl>
+
+namespace backendaddress {
+
+bool splitHostPort(const QString& address, QString* host, quint16* port)
+{
+    const int colon = address.lastIndexOf(QLatin1Char(':'));
+    bool ok = false;
+    const uint value = colon > 0 ? address.mid(colon + 1).toUInt(&ok) : 0;
+    if (!ok || value == 0 || value > 65535)
+        return false;
+    *host = address.left(colon);
+    if (host->startsWith(QLatin1Char('[')) && host->endsWith(QLatin1Char(']')))
+        *host = host->mid(1, host->size() - 2);
+    *port = static_cast<quint16>(value);
+    return true;
+}
+
+void pointComponentAt(const QString& httpBaseUrl)
+{
+    // The settings take "HOST[:PORT]", no scheme.
+    const QUrl url(httpBaseUrl);
+    const QByteArray host = (url.host() + (url.port() > 0 ? QStringLiteral(":%1").arg(url.port()) : QString())).toUtf8();
+    qputenv("GLIMMERIX_LEVEL_HOST", host);
+    qputenv("GLIMMERIX_LOGIN_HOST", host);
+}
+
+} // namespace backendaddress
