@@ -70,7 +70,7 @@ std::unique_ptr<SandboxBackend> makeBackend(const SandboxOptions& options,
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_LOGGING_RULES"))
-        QLoggingCategory::setFilterRules(QStringLiteral("glimmerix.backend.*.debug=false"));
+        QLoggingCategory::setFilterRules(QStringLiteral("glimmerix.backend.*.debug=false\nkivfw.*.debug=false"));
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("glimmerix-sandbox"));
 
