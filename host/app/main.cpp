@@ -4,6 +4,7 @@
 //     --backend HOST:PORT  use a running backend's wire port instead of the embedded one
 //     --backend-http URL   that backend's HTTP address (for the level and login hosts)
 //     --data FILE          data file of the embedded backend
+//     --save-dir DIR       folder of the saveCard steps' relative paths
 //   --component PATH       the component library (default: the one built with this program)
 
 #include "hostkit/backendaddress.h"
@@ -114,6 +115,8 @@ int runScenario(const QCommandLineParser& parser, const QString& componentPath)
                 {QStringLiteral("embedded"), simulator != nullptr}});
 
     ScenarioRunner runner(host, log, simulator.get(), componentPath);
+    if (parser.isSet(QStringLiteral("save-dir")))
+        runner.setSaveFolder(parser.value(QStringLiteral("save-dir")));
     return runner.run(*steps) ? 0 : kExitFailed;
 }
 
@@ -143,7 +146,10 @@ int main(int argc, char** argv)
                                   QStringLiteral("file"));
     const QCommandLineOption component(QStringLiteral("component"), QStringLiteral("Component library path."),
                                        QStringLiteral("path"), QStringLiteral(GLIMMERIX_COMPONENT_PATH));
-    parser.addOptions({smoke, scenario, backend, backendHttp, data, component});
+    const QCommandLineOption saveDir(QStringLiteral("save-dir"),
+                                     QStringLiteral("Folder of the saveCard steps' relative paths."),
+                                     QStringLiteral("DIR"));
+    parser.addOptions({smoke, scenario, backend, backendHttp, data, component, saveDir});
     parser.process(app);
 
     if (parser.isSet(scenario))

@@ -23,8 +23,9 @@ void pointComponentAt(const QString& httpBaseUrl)
     // The settings take "HOST[:PORT]", no scheme.
     const QUrl url(httpBaseUrl);
     const QByteArray host = (url.host() + (url.port() > 0 ? QStringLiteral(":%1").arg(url.port()) : QString())).toUtf8();
-    qputenv("GLIMMERIX_LEVEL_HOST", host);
-    qputenv("GLIMMERIX_LOGIN_HOST", host);
+    for (const char* variable : {"GLIMMERIX_LEVEL_HOST", "GLIMMERIX_LOGIN_HOST", "GLIMMERIX_MAIN_SITE_HOST",
+                                 "GLIMMERIX_MOBILE_SITE_HOST", "GLIMMERIX_FEEDBACK_SITE_HOST"})
+        qputenv(variable, host);
 }
 
 } // namespace backendaddress

@@ -166,6 +166,27 @@ private Q_SLOTS:
         QCOMPARE(fetch(path).body, first.body);
     }
 
+    // Every page the card can open lands on a page naming its path.
+    void sitePages_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("root") << "/";
+        QTest::newRow("album") << "/u/photo/albums/880001";
+        QTest::newRow("car barn") << "/i/privilege/carbarn";
+        QTest::newRow("noble privilege") << "/i/privilege/noble";
+        QTest::newRow("activity") << "/act/2014spring_valentine/index.html?flag=kpt";
+        QTest::newRow("zone") << "/zone/880001/?page=albumList";
+        QTest::newRow("data page") << "/pages/album/10001";
+    }
+
+    void sitePages()
+    {
+        QFETCH(QString, path);
+        const Reply reply = fetch(path);
+        QCOMPARE(reply.status, 200);
+        QVERIFY(reply.body.contains("<title>" + QUrl(path).path().toUtf8() + "</title>"));
+    }
+
     void unknownPicturesAndPaths_data()
     {
         QTest::addColumn<QString>("path");

@@ -9,9 +9,9 @@ namespace backendaddress {
 // port 0 included.
 bool splitHostPort(const QString& address, QString* host, quint16* port);
 
-// Points the component's web-host settings (the level and login services) at a
-// backend's HTTP address ("http://HOST:PORT"). The component reads them when it is
-// loaded, so this comes first.
+// Points the component's web-host settings (the level and login services, the main,
+// mobile and feedback sites) at a backend's HTTP address ("http://HOST:PORT"). The
+// component reads them when it is loaded, so this comes first.
 void pointComponentAt(const QString& httpBaseUrl);
 
 } // namespace backendaddress

@@ -46,7 +46,7 @@ public:
     QString thumbPicture() const { return m_thumbPicture; }
     QString thumbHoverPicture() const { return m_thumbHoverPicture; }
 
-signals:
+Q_SIGNALS:
     void valueChanged(qreal value);
 
 protected:

@@ -7,7 +7,9 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 
+class CardWatcher;
 class EventLog;
 class HostKit;
 
@@ -25,6 +27,10 @@ public:
     // steps then fail).
     ScenarioRunner(HostKit& kit, EventLog& log, glimmerix::backend::BackendSimulator* simulator,
                    QString componentPath);
+    ~ScenarioRunner();
+
+    // Where saveCard writes files given by a relative path (default: the current folder).
+    void setSaveFolder(const QString& folder) { m_saveFolder = folder; }
 
     // True when every step succeeded. The component is unloaded at the end when a
     // load step left it loaded.
@@ -52,6 +58,9 @@ private:
     bool inject(const QJsonObject& step, QString* error);
     bool fault(const QJsonObject& step, QString* error);
     bool card(const QJsonObject& step, QString* error);
+    bool clickCard(const QJsonObject& step, QString* error);
+    bool saveCard(const QJsonObject& step, QString* error);
+    bool screen(const QJsonObject& step, QString* error);
     bool mark(const QJsonObject& step, QString* error);
     bool expect(const QJsonObject& step, QString* error);
 
@@ -65,4 +74,6 @@ private:
     std::map<QString, Action> m_actions;
     int m_markIndex = 0;
     bool m_loaded = false;
+    QString m_saveFolder;
+    std::unique_ptr<CardWatcher> m_cardWatcher;
 };

@@ -16,7 +16,7 @@ public:
     QList<KivRadioButton*> buttons() const;
     KivRadioButton* checkedButton() const;
 
-signals:
+Q_SIGNALS:
     void checkedChanged(KivRadioButton* button);
 
 private:

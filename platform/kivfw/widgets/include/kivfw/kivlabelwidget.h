@@ -32,14 +32,14 @@ public:
     static void drawText(QPainter* painter, const QRectF& rect, const QString& text, const QFont& font,
                          const QColor& color, Qt::Alignment alignment);
 
-signals:
+Q_SIGNALS:
     void linkActivated(const QString& link);
 
 protected:
     void paintContent(QPainter* painter, const QRectF& rect) override;
     QSizeF sizeHint(Qt::SizeHint which, const QSizeF& constraint) const override;
 
-private slots:
+private Q_SLOTS:
     void openLink();
 
 private:

@@ -29,13 +29,13 @@ public:
     // The nearest enclosing group, if any.
     KivButtonGroup* group() const;
 
-signals:
+Q_SIGNALS:
     void toggled(bool checked);
 
 protected:
     void paintContent(QPainter* painter, const QRectF& rect) override;
 
-private slots:
+private Q_SLOTS:
     void onClicked();
 
 private:

@@ -50,7 +50,7 @@ public:
     bool isHovered() const { return m_hovered; }
     bool isPressed() const { return m_pressed; }
 
-signals:
+Q_SIGNALS:
     void clicked();
     void entered();
     void leaved();
