@@ -109,6 +109,7 @@ int main(int argc, char** argv)
     int result = 0;
     {
         SandboxSession session({options->componentPath, options->printLinks}, std::move(backend), *data);
+        session.kit().logs().setEcho(options->echoLog);
         MainWindow window(session);
         window.resize(1600, 1000);
         window.show();

@@ -30,10 +30,12 @@ std::optional<SandboxOptions> SandboxOptions::parse(const QCoreApplication& app,
     const QCommandLineOption tour(QStringLiteral("tour"),
                                   QStringLiteral("Run the scripted tour with the real pointer; screenshots and a summary go to the folder."),
                                   QStringLiteral("folder"));
+    const QCommandLineOption echoLog(QStringLiteral("echo-log"),
+                                     QStringLiteral("Print every log line of the component on standard output too."));
     const QCommandLineOption outside(QStringLiteral("outside"), QStringLiteral("Start outside the channel."));
     const QCommandLineOption component(QStringLiteral("component"), QStringLiteral("The component library."),
                                        QStringLiteral("path"), defaultComponent);
-    parser.addOptions({backend, backendHttp, data, writeData, fault, printLinks, tour, outside, component});
+    parser.addOptions({backend, backendHttp, data, writeData, fault, printLinks, echoLog, tour, outside, component});
     parser.process(app);
 
     if (!parser.positionalArguments().isEmpty()) {
@@ -49,6 +51,7 @@ std::optional<SandboxOptions> SandboxOptions::parse(const QCoreApplication& app,
     options.faults = parser.values(fault);
     options.tourFolder = parser.value(tour);
     options.printLinks = parser.isSet(printLinks) || parser.isSet(tour);
+    options.echoLog = parser.isSet(echoLog);
     options.outside = parser.isSet(outside) || parser.isSet(tour);
     if (parser.isSet(backendHttp) && !parser.isSet(backend)) {
         *error = QStringLiteral("--backend-http needs --backend");

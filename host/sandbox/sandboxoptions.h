@@ -18,6 +18,7 @@ struct SandboxOptions
     QStringList faults;  // "kind=mode[:arg]" for the embedded backend
     QString tourFolder;  // run the scripted tour, screenshots into this folder
     bool printLinks = false;
+    bool echoLog = false; // every log line of the component on standard output too
     bool outside = false; // start outside the channel
 
     // Parses the application's arguments; prints the problem and answers nothing

@@ -46,8 +46,9 @@ void BadgeRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     }
     QStyleOptionViewItem panel = option;
     initStyleOption(&panel, index);
-    const QString nick = visibleText(panel.text);
     panel.text.clear();
+    // The model's own text: the style option's has its line breaks turned into separators.
+    const QString nick = visibleText(index.data(Qt::DisplayRole).toString());
     QStyle* style = panel.widget ? panel.widget->style() : QApplication::style();
     style->drawControl(QStyle::CE_ItemViewItem, &panel, painter, panel.widget);
 

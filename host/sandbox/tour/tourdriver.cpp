@@ -27,6 +27,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTimer>
 #include <QTreeView>
 
@@ -142,7 +144,11 @@ void TourDriver::buildStages()
             }),
             glideTo([this] { return restingPlace(); }),
             waitUntil([this] { return openCard() == nullptr; }, 3000,
-                      QStringLiteral("the card closes once the pointer left it"))};
+                      QStringLiteral("the card closes once the pointer left it")),
+            // No window manager runs on the virtual display, so nobody hands the focus back
+            // to the sandbox when the card goes; the tour does what a window manager does.
+            note([this] { m_window.activateWindow(); }),
+            waitUntil([this] { return m_window.isActiveWindow(); }, 3000, QStringLiteral("the sandbox window is active again"))};
         m_stages.append(stage);
     };
 
@@ -174,9 +180,11 @@ void TourDriver::buildStages()
 
     Stage notice = makeStage(QStringLiteral("05-live-notice"), QStringLiteral("Click a live notice button"),
                  QStringLiteral("Video together was started from the host panel, so the mic queue shows live notice "
-                                "buttons beside the video-together peers (not beside the holder). The pointer clicked "
-                                "the button of a peer the logged-in user did not follow: the subscription went out on "
-                                "the second connection, the answer came back and the button now shows as subscribed."));
+                                "buttons beside the video-together peers (not beside the holder; the own row's button "
+                                "sends nothing). The pointer clicked the button of Echo 5, whom the logged-in user did "
+                                "not follow: the subscription went out on the second connection, the answer came back "
+                                "and the button now reads subscribed, like Brook's. The wire pane, opened with the "
+                                "pointer, lists the request and the answer."));
     notice.actions = {
         glideTo([this] { return centreOf(QStringLiteral("startVideoTogether")); }),
         click(),
@@ -195,7 +203,8 @@ void TourDriver::buildStages()
                 return false;
             },
             3000, QStringLiteral("the subscription answer arrives on 15012")),
-        rest(500),
+        glideTo([this] { return centreOfTab(QStringLiteral("Wire")); }),
+        click(),
         screenshot([this](const QImage& shot) {
             checkBadgesDrawn(shot, IndicatorView::MicQueue, kNoticePeer);
             checkBadgesDrawn(shot, IndicatorView::MicQueue, 10002);
@@ -425,6 +434,18 @@ QPoint TourDriver::centreOf(const QString& widgetName) const
     return widget->mapToGlobal(widget->rect().center());
 }
 
+QPoint TourDriver::centreOfTab(const QString& title) const
+{
+    const auto* panes = m_window.findChild<QTabWidget*>(QStringLiteral("panes"));
+    if (!panes)
+        return QPoint();
+    const QTabBar* bar = panes->tabBar();
+    for (int i = 0; i < bar->count(); ++i)
+        if (bar->tabText(i) == title)
+            return bar->mapToGlobal(bar->tabRect(i).center());
+    return QPoint();
+}
+
 QPoint TourDriver::restingPlace() const
 {
     // The empty middle of the status bar: nothing there reacts to the pointer.
@@ -475,26 +496,36 @@ void TourDriver::checkBadgesDrawn(const QImage& shot, IndicatorView view, UID_T 
         row = QRect(strip.mapToGlobal(strip.badgeRow().topLeft()), strip.badgeRow().size());
         where = QStringLiteral("on-air card");
     }
-    // What the handlers paint for the row now, drawn apart: it must be on the screen
-    // at the row's badge place.
+    // What the handlers paint for the row now, drawn apart on the row's background
+    // (taken from the row's empty right end, which shows a hover or selection too):
+    // it must be on the screen at the row's badge place.
+    const QColor background = shot.pixelColor(row.right() - 2, row.center().y());
     QImage expected(row.size(), QImage::Format_ARGB32_Premultiplied);
-    expected.fill(Qt::transparent);
+    expected.fill(background);
     QPainter painter(&expected);
-    const QList<HeadlessRowPainter::Cell> cells = m_session.kit().painter().paintCells(
-        painter, BadgeRowDelegate::badgeOrigin(QRect(QPoint(0, 0), row.size())), row.height(), view, uid);
+    const QPoint origin = BadgeRowDelegate::badgeOrigin(QRect(QPoint(0, 0), row.size()));
+    const QList<HeadlessRowPainter::Cell> cells =
+        m_session.kit().painter().paintCells(painter, origin, row.height(), view, uid);
     painter.end();
     QStringList handlers;
     for (const HeadlessRowPainter::Cell& cell : cells)
         if (cell.painted > 0)
             handlers.append(QStringLiteral("%1 %2 px").arg(cell.handlerClass).arg(cell.painted));
-    const screenshotcheck::Match match = screenshotcheck::compare(shot, expected, row.topLeft());
-    check(!handlers.isEmpty() && match.opaquePixels >= 64 && match.fraction() >= kEnoughAlike,
-          QStringLiteral("%1 row of %2 (%3) shows its badges [%4]: %5 of %6 badge pixels on the screen")
+    const QRect badges(origin, QSize(BadgeRowDelegate::badgeExtent(cells), row.height()));
+    const QImage drawn = expected.copy(badges);
+    int art = 0; // pixels where a badge shows, not the background
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            art += drawn.pixel(x, y) != background.rgba() ? 1 : 0;
+    const screenshotcheck::Match match = screenshotcheck::compare(shot, drawn, row.topLeft() + badges.topLeft());
+    check(!handlers.isEmpty() && art >= 32 && match.fraction() >= kEnoughAlike,
+          QStringLiteral("%1 row of %2 (%3) shows its badges [%4]: %5 of %6 pixels alike, %7 of them badge art")
               .arg(where, m_session.nickOf(uid))
               .arg(uid)
               .arg(handlers.join(QStringLiteral(", ")))
               .arg(match.matching)
-              .arg(match.opaquePixels));
+              .arg(match.opaquePixels)
+              .arg(art));
 }
 
 KivFrameWindow* TourDriver::openCard() const

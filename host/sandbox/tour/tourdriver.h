@@ -71,6 +71,7 @@ private:
 
     // Where things are on the screen.
     QPoint centreOf(const QString& widgetName) const;
+    QPoint centreOfTab(const QString& title) const;
     QRect rowOnScreen(QAbstractItemView& view, const QModelIndex& index) const;
     QPoint badgeOnScreen(IndicatorView view, UID_T uid, const QString& handlerClass) const;
     QPoint restingPlace() const;
