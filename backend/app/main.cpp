@@ -33,6 +33,9 @@ int main(int argc, char* argv[])
                                         QStringLiteral("HOST:PORT"));
     const QCommandLineOption httpOption(QStringLiteral("http"), QStringLiteral("HTTP address (port 0: any)."),
                                         QStringLiteral("HOST:PORT"));
+    const QCommandLineOption httpsOption(QStringLiteral("https"),
+                                         QStringLiteral("Also serve HTTP over TLS here, with a certificate made for the run (port 0: any)."),
+                                         QStringLiteral("HOST:PORT"));
     const QCommandLineOption dataOption(QStringLiteral("data"), QStringLiteral("Data file (default: the built-in sample)."),
                                         QStringLiteral("FILE"));
     const QCommandLineOption faultOption(QStringLiteral("fault"),
@@ -45,7 +48,7 @@ int main(int argc, char* argv[])
     const QCommandLineOption allowOption(QStringLiteral("allow-host"),
                                          QStringLiteral("Another host the login jump may redirect to; may be repeated."),
                                          QStringLiteral("HOST"));
-    parser.addOptions({wireOption, httpOption, dataOption, faultOption, zipOption, allowOption});
+    parser.addOptions({wireOption, httpOption, httpsOption, dataOption, faultOption, zipOption, allowOption});
     parser.process(app);
 
     if (!parser.positionalArguments().isEmpty())
@@ -60,6 +63,12 @@ int main(int argc, char* argv[])
     const std::optional<Endpoint> http = Endpoint::parse(parser.value(httpOption), &error);
     if (!http)
         return usageError(QStringLiteral("--http: ") + error);
+    std::optional<Endpoint> https;
+    if (parser.isSet(httpsOption)) {
+        https = Endpoint::parse(parser.value(httpsOption), &error);
+        if (!https)
+            return usageError(QStringLiteral("--https: ") + error);
+    }
 
     BackendSimulator simulator;
     if (parser.isSet(dataOption)) {
@@ -80,6 +89,8 @@ int main(int argc, char* argv[])
     simulator.setZipPolicy(*zip);
 
     if (!simulator.start(*wire, *http, &error))
+        return usageError(error);
+    if (https && !simulator.startTls(*https, &error))
         return usageError(error);
 
     std::fputs(qPrintable(simulator.readyLine() + QLatin1Char('\n')), stdout);

@@ -1,6 +1,7 @@
 #include "glimmerixbackend/backendsimulator.h"
 
 #include "http/httpfrontend.h"
+#include "http/tlsidentity.h"
 #include "simulatorcontext.h"
 #include "wire/wireserver.h"
 
@@ -70,12 +71,35 @@ bool BackendSimulator::start(const Endpoint& wire, const Endpoint& http, QString
     return true;
 }
 
+bool BackendSimulator::startTls(const Endpoint& https, QString* error)
+{
+    if (!isListening()) {
+        if (error)
+            *error = QStringLiteral("https: start the simulator first");
+        return false;
+    }
+    m_https.reset();
+    if (!m_tls) {
+        std::optional<TlsIdentity> identity = TlsIdentity::makeSelfSigned(error);
+        if (!identity)
+            return false;
+        m_tls = std::make_unique<TlsIdentity>(*identity);
+    }
+    auto frontend = std::make_unique<HttpFrontend>(*m_context);
+    frontend->sslSetup(m_tls->certificate, m_tls->key);
+    if (!frontend->listenOn(https.address, https.port, error))
+        return false;
+    m_https = std::move(frontend);
+    return true;
+}
+
 void BackendSimulator::stop()
 {
     if (m_wire)
         m_wire->close();
     m_wire.reset();
     m_http.reset();
+    m_https.reset();
 }
 
 bool BackendSimulator::isListening() const
@@ -108,9 +132,33 @@ QString BackendSimulator::httpBaseUrl() const
     return m_context->httpBaseUrl;
 }
 
+Endpoint BackendSimulator::httpsEndpoint() const
+{
+    Endpoint endpoint;
+    endpoint.port = 0;
+    if (m_https) {
+        endpoint.address = m_https->address();
+        endpoint.port = m_https->port();
+    }
+    return endpoint;
+}
+
+QString BackendSimulator::httpsBaseUrl() const
+{
+    return m_https ? QStringLiteral("https://") + httpsEndpoint().toString() : QString();
+}
+
+QSslCertificate BackendSimulator::tlsCertificate() const
+{
+    return m_tls ? m_tls->certificate : QSslCertificate();
+}
+
 QString BackendSimulator::readyLine() const
 {
-    return QStringLiteral("ready wire=%1 http=%2").arg(wireEndpoint().toString(), httpEndpoint().toString());
+    QString line = QStringLiteral("ready wire=%1 http=%2").arg(wireEndpoint().toString(), httpEndpoint().toString());
+    if (m_https)
+        line += QStringLiteral(" https=") + httpsEndpoint().toString();
+    return line;
 }
 
 } // namespace glimmerix::backend

@@ -50,7 +50,7 @@ std::unique_ptr<SandboxBackend> makeBackend(const SandboxOptions& options,
             *error = QStringLiteral("--backend: expected HOST:PORT");
             return nullptr;
         }
-        return SandboxBackend::external(host, port, options.backendHttp);
+        return SandboxBackend::external(host, port, options.backendHttp, options.backendHttps);
     }
     std::unique_ptr<SandboxBackend> backend = SandboxBackend::embedded(data, error);
     if (!backend)
@@ -102,7 +102,7 @@ int main(int argc, char** argv)
     if (!backend)
         return fail(kExitUsage, error);
     if (!backend->httpBase().isEmpty())
-        backendaddress::pointComponentAt(backend->httpBase());
+        backendaddress::pointComponentAt(backend->httpBase(), backend->httpsBase());
     std::printf("backend: %s\n", qPrintable(backend->description()));
     std::fflush(stdout);
 

@@ -16,6 +16,9 @@ std::optional<SandboxOptions> SandboxOptions::parse(const QCoreApplication& app,
     const QCommandLineOption backendHttp(QStringLiteral("backend-http"),
                                          QStringLiteral("HTTP address of that backend (level service, login jump, pages)."),
                                          QStringLiteral("http://HOST:PORT"));
+    const QCommandLineOption backendHttps(QStringLiteral("backend-https"),
+                                          QStringLiteral("HTTPS address of that backend (the main and feedback sites' pages)."),
+                                          QStringLiteral("https://HOST:PORT"));
     const QCommandLineOption data(QStringLiteral("data"),
                                   QStringLiteral("Data file for the channel's rows and the embedded backend."),
                                   QStringLiteral("file"));
@@ -35,7 +38,7 @@ std::optional<SandboxOptions> SandboxOptions::parse(const QCoreApplication& app,
     const QCommandLineOption outside(QStringLiteral("outside"), QStringLiteral("Start outside the channel."));
     const QCommandLineOption component(QStringLiteral("component"), QStringLiteral("The component library."),
                                        QStringLiteral("path"), defaultComponent);
-    parser.addOptions({backend, backendHttp, data, writeData, fault, printLinks, echoLog, tour, outside, component});
+    parser.addOptions({backend, backendHttp, backendHttps, data, writeData, fault, printLinks, echoLog, tour, outside, component});
     parser.process(app);
 
     if (!parser.positionalArguments().isEmpty()) {
@@ -46,6 +49,7 @@ std::optional<SandboxOptions> SandboxOptions::parse(const QCoreApplication& app,
     options.componentPath = parser.value(component);
     options.backendWire = parser.value(backend);
     options.backendHttp = parser.value(backendHttp);
+    options.backendHttps = parser.value(backendHttps);
     options.dataFile = parser.value(data);
     options.writeData = parser.value(writeData);
     options.faults = parser.values(fault);
@@ -53,8 +57,8 @@ std::optional<SandboxOptions> SandboxOptions::parse(const QCoreApplication& app,
     options.printLinks = parser.isSet(printLinks) || parser.isSet(tour);
     options.echoLog = parser.isSet(echoLog);
     options.outside = parser.isSet(outside) || parser.isSet(tour);
-    if (parser.isSet(backendHttp) && !parser.isSet(backend)) {
-        *error = QStringLiteral("--backend-http needs --backend");
+    if ((parser.isSet(backendHttp) || parser.isSet(backendHttps)) && !parser.isSet(backend)) {
+        *error = QStringLiteral("--backend-http and --backend-https need --backend");
         return std::nullopt;
     }
     if (parser.isSet(backend) && !options.faults.isEmpty()) {

@@ -4,6 +4,17 @@
 
 namespace backendaddress {
 
+namespace {
+
+// The settings take "HOST[:PORT]", no scheme.
+QByteArray hostOf(const QString& baseUrl)
+{
+    const QUrl url(baseUrl);
+    return (url.host() + (url.port() > 0 ? QStringLiteral(":%1").arg(url.port()) : QString())).toUtf8();
+}
+
+} // namespace
+
 bool splitHostPort(const QString& address, QString* host, quint16* port)
 {
     const int colon = address.lastIndexOf(QLatin1Char(':'));
@@ -18,14 +29,14 @@ bool splitHostPort(const QString& address, QString* host, quint16* port)
     return true;
 }
 
-void pointComponentAt(const QString& httpBaseUrl)
+void pointComponentAt(const QString& httpBaseUrl, const QString& httpsBaseUrl)
 {
-    // The settings take "HOST[:PORT]", no scheme.
-    const QUrl url(httpBaseUrl);
-    const QByteArray host = (url.host() + (url.port() > 0 ? QStringLiteral(":%1").arg(url.port()) : QString())).toUtf8();
-    for (const char* variable : {"GLIMMERIX_LEVEL_HOST", "GLIMMERIX_LOGIN_HOST", "GLIMMERIX_MAIN_SITE_HOST",
-                                 "GLIMMERIX_MOBILE_SITE_HOST", "GLIMMERIX_FEEDBACK_SITE_HOST"})
-        qputenv(variable, host);
+    const QByteArray http = hostOf(httpBaseUrl);
+    const QByteArray https = httpsBaseUrl.isEmpty() ? http : hostOf(httpsBaseUrl);
+    for (const char* variable : {"GLIMMERIX_LEVEL_HOST", "GLIMMERIX_LOGIN_HOST", "GLIMMERIX_MOBILE_SITE_HOST"})
+        qputenv(variable, http);
+    for (const char* variable : {"GLIMMERIX_MAIN_SITE_HOST", "GLIMMERIX_FEEDBACK_SITE_HOST"})
+        qputenv(variable, https);
 }
 
 } // namespace backendaddress

@@ -7,6 +7,7 @@
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QSslConfiguration>
 #include <QUrlQuery>
 #include <QtTest>
 
@@ -264,6 +265,48 @@ private Q_SLOTS:
         QTest::qWait(250);
         m_simulator.faults().clearAll();
         QCOMPARE(fetch("/pictures/car/1.png").status, 200);
+    }
+
+    void servesThePagesOverTlsToAClientThatPinsItsCertificate()
+    {
+        BackendSimulator simulator;
+        QString error;
+        QVERIFY2(simulator.start(Endpoint(), Endpoint(), &error), qPrintable(error));
+        QVERIFY2(simulator.startTls(Endpoint(), &error), qPrintable(error));
+        QVERIFY(simulator.httpsBaseUrl().startsWith(QLatin1String("https://127.0.0.1:")));
+        QVERIFY(simulator.readyLine().contains(QStringLiteral(" https=127.0.0.1:%1").arg(simulator.httpsEndpoint().port)));
+        const QSslCertificate certificate = simulator.tlsCertificate();
+        QVERIFY(!certificate.isNull());
+        QVERIFY(certificate.subjectAlternativeNames().values(QSsl::IpAddressEntry).contains(QStringLiteral("127.0.0.1")));
+
+        const auto get = [&](bool pinned) {
+            QNetworkRequest request(QUrl(simulator.httpsBaseUrl() + QStringLiteral("/u/photo/albums/8810001")));
+            QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+            if (pinned)
+                tls.setCaCertificates({certificate});
+            request.setSslConfiguration(tls);
+            QNetworkAccessManager network; // no connection kept from an earlier request
+            QNetworkReply* reply = network.get(request);
+            QSignalSpy finished(reply, &QNetworkReply::finished);
+            finished.wait(5000);
+            const Reply result{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->error(),
+                               reply->readAll(), {}};
+            reply->deleteLater();
+            return result;
+        };
+        const Reply trusted = get(true);
+        QCOMPARE(trusted.error, QNetworkReply::NoError);
+        QCOMPARE(trusted.status, 200);
+        QVERIFY(trusted.body.contains("<title>/u/photo/albums/8810001</title>"));
+        // Nobody else trusts it: the key is made for the run.
+        QCOMPARE(get(false).error, QNetworkReply::SslHandshakeFailedError);
+
+        // Stopped, it serves nothing; started again, the same certificate.
+        simulator.stop();
+        QVERIFY(simulator.httpsBaseUrl().isEmpty());
+        QVERIFY(simulator.start(Endpoint(), Endpoint(), &error));
+        QVERIFY(simulator.startTls(Endpoint(), &error));
+        QCOMPARE(simulator.tlsCertificate(), certificate);
     }
 };
 

@@ -9,9 +9,11 @@ namespace backendaddress {
 // port 0 included.
 bool splitHostPort(const QString& address, QString* host, quint16* port);
 
-// Points the component's web-host settings (the level and login services, the main,
-// mobile and feedback sites) at a backend's HTTP address ("http://HOST:PORT"). The
-// component reads them when it is loaded, so this comes first.
-void pointComponentAt(const QString& httpBaseUrl);
+// Points the component's web-host settings at a backend: the level and login
+// services and the mobile site at its HTTP address ("http://HOST:PORT"), the main and
+// feedback sites, whose pages are HTTPS addresses, at its HTTPS address when it has
+// one (else at the HTTP one). The component reads them when it is loaded, so this
+// comes first.
+void pointComponentAt(const QString& httpBaseUrl, const QString& httpsBaseUrl = QString());
 
 } // namespace backendaddress

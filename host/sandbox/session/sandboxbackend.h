@@ -14,17 +14,22 @@ class SandboxBackend : public QObject
 {
     Q_OBJECT
 public:
-    // Embedded, serving data, on free loopback ports.
+    // Embedded, serving data, on free loopback ports: the wire, HTTP, and HTTPS for
+    // the main site's pages.
     static std::unique_ptr<SandboxBackend> embedded(const glimmerix::backend::BackendData& data, QString* error);
-    // Elsewhere: its wire address and HTTP base address ("http://HOST:PORT", may be empty).
-    static std::unique_ptr<SandboxBackend> external(const QString& wireHost, quint16 wirePort, const QString& httpBase);
+    // Elsewhere: its wire address, HTTP base address ("http://HOST:PORT") and HTTPS base
+    // address; the two may be empty.
+    static std::unique_ptr<SandboxBackend> external(const QString& wireHost, quint16 wirePort, const QString& httpBase,
+                                                    const QString& httpsBase);
     ~SandboxBackend() override;
 
     bool isEmbedded() const { return m_simulator != nullptr; }
     QString wireHost() const { return m_wireHost; }
     quint16 wirePort() const { return m_wirePort; }
     QString httpBase() const { return m_httpBase; }
-    // "embedded, wire 127.0.0.1:40001, http http://127.0.0.1:40002" or the external form.
+    // "https://HOST:PORT", empty when there is none.
+    QString httpsBase() const { return m_httpsBase; }
+    // "embedded, wire 127.0.0.1:40001, http http://127.0.0.1:40002, https https://..." or the external form.
     QString description() const;
 
     // The embedded simulator, null for an external backend.
@@ -47,7 +52,9 @@ private:
     std::unique_ptr<glimmerix::backend::BackendSimulator> m_simulator;
     glimmerix::backend::Endpoint m_wireEndpoint;
     glimmerix::backend::Endpoint m_httpEndpoint;
+    glimmerix::backend::Endpoint m_httpsEndpoint;
     QString m_wireHost;
     quint16 m_wirePort = 0;
     QString m_httpBase;
+    QString m_httpsBase;
 };

@@ -1,5 +1,7 @@
 // The sandbox's session and views, offscreen, on the real component (loaded as a
 // library) and the embedded backend simulator over loopback.
+#include "sandboxfixture.h"
+
 #include "channel/badgerowdelegate.h"
 #include "channel/channeltreemodel.h"
 #include "channel/micqueuemodel.h"
@@ -13,107 +15,17 @@
 #include "session/sandboxsession.h"
 #include "window/mainwindow.h"
 
-#include "hostkit/backendaddress.h"
-
-#include "ktutility/appdatapath.h"
-
 #include <QHelpEvent>
 #include <QListView>
 #include <QLoggingCategory>
-#include <QTemporaryDir>
 #include <QTreeView>
 #include <QtTest>
 
 #include <set>
 
 using glimmerix::backend::BackendData;
-
-namespace {
-
-BackendData sampleData()
-{
-    QString error;
-    std::optional<BackendData> data = BackendData::fromJson(SampleChannel::dataJson(), QDateTime::currentDateTime(), &error);
-    if (!data)
-        qFatal("sample channel rejected: %s", qPrintable(error));
-    return *data;
-}
-
-// A session on the embedded backend, the component loaded, and its window.
-struct Sandbox
-{
-    QTemporaryDir cache;
-    std::unique_ptr<SandboxSession> session;
-    std::unique_ptr<MainWindow> window;
-
-    Sandbox()
-    {
-        KtUtility::AppDataPath::SetCachePath(cache.filePath(QStringLiteral("cache")));
-        const BackendData data = sampleData();
-        QString error;
-        std::unique_ptr<SandboxBackend> backend = SandboxBackend::embedded(data, &error);
-        if (!backend)
-            qFatal("embedded backend: %s", qPrintable(error));
-        backendaddress::pointComponentAt(backend->httpBase());
-        session = std::make_unique<SandboxSession>(
-            SandboxSession::Config{QStringLiteral(GLIMMERIX_COMPONENT_PATH), true}, std::move(backend), data);
-        window = std::make_unique<MainWindow>(*session);
-        window->resize(1400, 900);
-        window->show();
-    }
-
-    ~Sandbox()
-    {
-        session->shutdown();
-        window.reset();
-        session.reset();
-        KtUtility::AppDataPath::SetCachePath(QString());
-    }
-
-    bool enter()
-    {
-        if (!session->load())
-            return false;
-        session->setMicQueue(SampleChannel::defaultMicQueue(), SampleChannel::defaultMicQueue().constFirst());
-        session->enterChannel();
-        return QTest::qWaitFor([this] { return readyConnections() == 2; }, 5000);
-    }
-
-    int readyConnections() const
-    {
-        int ready = 0;
-        for (quint32 appId : {15004u, 15012u})
-            ready += window->connectionStatus().connectionText(appId).contains(QLatin1String("ready")) ? 1 : 0;
-        return ready;
-    }
-
-    // The wire pane's entries of one kind ("out", "in", ...) so far, as "where what".
-    QStringList wire(const QString& kind) const
-    {
-        QStringList found;
-        const WireModel& model = window->wirePane().model();
-        for (int row = 0; row < model.rowCount(); ++row)
-            if (model.index(row, WireModel::KindColumn).data().toString() == kind)
-                found.append(model.index(row, WireModel::WhereColumn).data().toString() + QLatin1Char(' ')
-                             + model.index(row, WireModel::SummaryColumn).data().toString());
-        return found;
-    }
-
-    // The middle of a handler's badge in a row of a view, in the view's viewport.
-    QPoint badgeCentre(QAbstractItemView& view, const QModelIndex& index, IndicatorView kind, UID_T uid,
-                       const QString& handlerClass) const
-    {
-        view.scrollTo(index);
-        const QRect row = view.visualRect(index);
-        const QPoint origin = BadgeRowDelegate::badgeOrigin(row);
-        for (const HeadlessRowPainter::Cell& cell : session->kit().painter().paintRow(kind, uid).cells)
-            if (cell.handlerClass == handlerClass && cell.width > 0)
-                return QPoint(origin.x() + cell.x + cell.width / 2, row.center().y());
-        return QPoint();
-    }
-};
-
-} // namespace
+using sandboxfixture::Sandbox;
+using sandboxfixture::sampleData;
 
 class TestSandbox : public QObject
 {
