@@ -12,6 +12,9 @@ bash tools/install-deps.sh
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset" --target glimmerix-sandbox
 sandbox=./build/$preset/host/sandbox/glimmerix-sandbox
+if [[ "$preset" == asan ]]; then
+  export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tools/lsan-suppressions.txt:print_suppressions=0}
+fi
 
 # A display is there when DISPLAY names one whose socket exists (or a remote one).
 has_display() {

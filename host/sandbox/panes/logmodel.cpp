@@ -18,7 +18,7 @@ LogModel::LogModel(QObject* parent) : QAbstractTableModel(parent)
 void LogModel::append(const KtLog::LogLine& line)
 {
     ++m_received;
-    m_pending.append({QTime::currentTime(), line.level, line.tag, line.text});
+    m_pending.append({QTime::currentTime(), line.level, line.module, line.tag, line.text});
     // Lines beyond the bound would be dropped at the next batch anyway.
     if (m_pending.size() > kMaxLines)
         m_pending.remove(0, m_pending.size() - kMaxLines);
@@ -77,6 +77,8 @@ QVariant LogModel::data(const QModelIndex& index, int role) const
             return entry.time.toString(QStringLiteral("HH:mm:ss.zzz"));
         case LevelColumn:
             return entry.level;
+        case ModuleColumn:
+            return entry.module;
         case TagColumn:
             return entry.tag;
         case TextColumn:
@@ -88,7 +90,7 @@ QVariant LogModel::data(const QModelIndex& index, int role) const
     case LevelRole:
         return entry.level;
     case SearchTextRole:
-        return QString(entry.tag + QLatin1Char(' ') + entry.text);
+        return QString(entry.module + QLatin1Char(' ') + entry.tag + QLatin1Char(' ') + entry.text);
     }
     return QVariant();
 }
@@ -102,6 +104,8 @@ QVariant LogModel::headerData(int section, Qt::Orientation orientation, int role
         return QStringLiteral("time");
     case LevelColumn:
         return QStringLiteral("level");
+    case ModuleColumn:
+        return QStringLiteral("module");
     case TagColumn:
         return QStringLiteral("tag");
     case TextColumn:

@@ -19,6 +19,7 @@ public:
     {
         TimeColumn,
         LevelColumn,
+        ModuleColumn,
         TagColumn,
         TextColumn,
         ColumnCount
@@ -26,7 +27,7 @@ public:
     enum Role
     {
         LevelRole = Qt::UserRole + 1, // int
-        SearchTextRole,               // tag and text, for the search
+        SearchTextRole,               // module, tag and text, for the search
     };
     static constexpr int kMaxLines = 20000;
 
@@ -49,6 +50,7 @@ private:
     {
         QTime time;
         int level = 0;
+        QString module;
         QString tag;
         QString text;
     };
@@ -59,7 +61,7 @@ private:
     qint64 m_received = 0;
 };
 
-// The level filter (0: every level) and a case-insensitive search in tag and text.
+// The level filter (0: every level) and a case-insensitive search in module, tag and text.
 class LogFilterModel : public QSortFilterProxyModel
 {
     Q_OBJECT

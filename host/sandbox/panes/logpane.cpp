@@ -28,7 +28,7 @@ LogPane::LogPane(KitSignals& kit, QWidget* parent)
     m_level->addItem(QStringLiteral("level 1"), 1);
     m_level->addItem(QStringLiteral("level 2"), 2);
     m_level->setObjectName(QStringLiteral("logLevel"));
-    m_search->setPlaceholderText(QStringLiteral("search tag and text"));
+    m_search->setPlaceholderText(QStringLiteral("search module, tag and text"));
     m_search->setClearButtonEnabled(true);
     m_search->setObjectName(QStringLiteral("logSearch"));
     auto* clear = new QPushButton(QStringLiteral("Clear"), this);
@@ -43,6 +43,7 @@ LogPane::LogPane(KitSignals& kit, QWidget* parent)
     m_table->horizontalHeader()->setStretchLastSection(true);
     m_table->setColumnWidth(LogModel::TimeColumn, 96);
     m_table->setColumnWidth(LogModel::LevelColumn, 44);
+    m_table->setColumnWidth(LogModel::ModuleColumn, 100);
     m_table->setColumnWidth(LogModel::TagColumn, 300);
 
     auto* tools = new QHBoxLayout;

@@ -89,7 +89,8 @@ void TourDriver::start()
         fail(unavailable.isEmpty() ? QStringLiteral("cannot create %1").arg(m_folder) : unavailable);
         return;
     }
-    m_window.setGeometry(0, 0, 1600, 1000);
+    // The window fills the screen, as a person would have it for a tour.
+    m_window.setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
     m_window.raise();
     m_window.activateWindow();
     buildStages();

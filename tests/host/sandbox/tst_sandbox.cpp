@@ -8,7 +8,9 @@
 #include "common/visibletext.h"
 #include "panel/hostpanel.h"
 #include "panes/connectionstatus.h"
+#include "panel/faultpanel.h"
 #include "panes/logmodel.h"
+#include "panes/logpane.h"
 #include "panes/wiremodel.h"
 #include "panes/wirepane.h"
 #include "session/samplechannel.h"
@@ -129,8 +131,8 @@ private Q_SLOTS:
 
         filter.setLevel(2);
         QCOMPARE(filter.rowCount(), LogModel::kMaxLines / 2);
-        // Tag and text are searched as one text, case ignored.
-        filter.setSearch(QStringLiteral("TAG::OP2 LINE 2051"));
+        // Module, tag and text are searched as one text, case ignored.
+        filter.setSearch(QStringLiteral("entglimmerix TAG::OP2 LINE 2051"));
         QCOMPARE(filter.rowCount(), 1);
         filter.setSearch(QStringLiteral("op1 line 2051"));
         QCOMPARE(filter.rowCount(), 0);
@@ -235,6 +237,59 @@ private Q_SLOTS:
         QApplication::sendEvent(tree.viewport(), &elsewhere);
         QTest::qWait(200);
         QCOMPARE(cardRequests(), sent);
+    }
+
+    void faultsKeepTheCardShutAndTheLogSaysWhy_data()
+    {
+        QTest::addColumn<int>("action");
+        QTest::addColumn<int>("delayMs");
+        QTest::addColumn<bool>("opens");
+        QTest::addColumn<QString>("logged"); // a log text that says why, or empty
+        QTest::newRow("noble answer dropped") << static_cast<int>(glimmerix::backend::FaultAction::Drop) << 0 << false << QString();
+        QTest::newRow("noble answer malformed") << static_cast<int>(glimmerix::backend::FaultAction::Malformed) << 0 << false
+                                                << "maxType:32 minType:3 UnpackError:";
+        QTest::newRow("noble answer late") << static_cast<int>(glimmerix::backend::FaultAction::None) << 400 << true << QString();
+    }
+
+    void faultsKeepTheCardShutAndTheLogSaysWhy()
+    {
+        QFETCH(int, action);
+        QFETCH(int, delayMs);
+        QFETCH(bool, opens);
+        QFETCH(QString, logged);
+        Sandbox sandbox;
+        QVERIFY(sandbox.enter());
+        sandbox.window->hostPanel().faults().setFault(glimmerix::backend::RequestKind::Noble,
+                                                       static_cast<glimmerix::backend::FaultAction>(action), delayMs);
+        QTreeView& tree = sandbox.window->channelTree();
+        const QModelIndex aurora = sandbox.window->channelModel().indexOfUser(10001);
+        const QPoint at = sandbox.badgeCentre(tree, aurora, IndicatorView::UserList, 10001,
+                                              QStringLiteral("GlimmerixOnSingerChan"));
+        QCursor::setPos(tree.viewport()->mapToGlobal(at));
+        QElapsedTimer rested;
+        rested.start();
+        QHelpEvent rest(QEvent::ToolTip, at, tree.viewport()->mapToGlobal(at));
+        QApplication::sendEvent(tree.viewport(), &rest);
+        QTRY_VERIFY(!sandbox.wire(QStringLiteral("out")).filter(QStringLiteral("PQueryNobleInfoReq {\"extend\":{},\"uid\":10001}")).isEmpty());
+        if (opens) {
+            QTRY_VERIFY(Sandbox::openCard() != nullptr);
+            QVERIFY(rested.elapsed() >= delayMs);
+            return;
+        }
+        QTest::qWait(800);
+        QVERIFY(!Sandbox::openCard());
+        if (logged.isEmpty()) {
+            QVERIFY(sandbox.wire(QStringLiteral("in")).filter(QStringLiteral("tagResNobleInfoZip")).isEmpty());
+            return;
+        }
+        LogModel& log = sandbox.window->logPane().model();
+        log.flush();
+        bool found = false;
+        for (int row = 0; row < log.rowCount() && !found; ++row)
+            found = log.index(row, LogModel::TextColumn).data().toString().startsWith(logged);
+        QVERIFY2(found, qPrintable(logged));
+        QVERIFY(!sandbox.wire(QStringLiteral("in")).filter(QStringLiteral("malformed:")).isEmpty()
+                || !sandbox.wire(QStringLiteral("in")).filter(QStringLiteral("tagResNobleInfoZip")).isEmpty());
     }
 
     void clickingALiveNoticeButtonSubscribes()
