@@ -22,6 +22,9 @@ struct RunResult
 RunResult runHost(const QString& scenarioPath)
 {
     QProcess process;
+    // Files a scenario saves go to a folder of their own.
+    QTemporaryDir workDir;
+    process.setWorkingDirectory(workDir.path());
     process.start(QStringLiteral(GLIMMERIX_HOST_PATH), {QStringLiteral("--scenario"), scenarioPath});
     RunResult result;
     if (!process.waitForFinished(60000)) {

@@ -10,6 +10,7 @@
 #include "onaircardmgr.h"
 #include "platestyle.h"
 #include "userimageshowcontroller.h"
+#include "widgets/entglimmerixkivsliderwidgetext.h"
 
 #include "kivfw/kivframeitem.h"
 #include "kivfw/kivframewindow.h"
@@ -59,10 +60,24 @@ GlimmerixWindow::~GlimmerixWindow()
     delete m_pFrame.data();
 }
 
+void GlimmerixWindow::indexWidgets()
+{
+    m_widgets.clear();
+    if (!m_pFrame)
+        return;
+    const QList<KivWidget*> widgets = m_pFrame->findChildren<KivWidget*>();
+    m_widgets.reserve(widgets.size());
+    for (KivWidget* widget : widgets) {
+        // The first of a name wins, as a look-up by name would find it.
+        if (!widget->objectName().isEmpty() && !m_widgets.contains(widget->objectName()))
+            m_widgets.insert(widget->objectName(), widget);
+    }
+}
+
 template <typename T>
 T* GlimmerixWindow::find(const char* name) const
 {
-    return m_pFrame ? m_pFrame->findChild<T*>(QLatin1String(name)) : nullptr;
+    return m_pFrame ? qobject_cast<T*>(m_widgets.value(QLatin1String(name))) : nullptr;
 }
 
 OnAirCardMgr* GlimmerixWindow::cardMgr() const
@@ -87,6 +102,7 @@ void GlimmerixWindow::CreateCoreWindow(const QString& layoutPath, QWidget* paren
     m_pFrame->setAttribute(Qt::WA_TranslucentBackground);
     m_pFrame->setAttribute(Qt::WA_DeleteOnClose);
     m_pFrame->hide();
+    indexWidgets();
 }
 
 void GlimmerixWindow::hideBox(const char* name)
@@ -315,51 +331,57 @@ void GlimmerixWindow::show(int x, int y, const QSize& size)
         return;
     GLOG(kLogInfo, "GlimmerixWindow::show") << "begin showwindow";
     connectWidgets();
-    m_pFrame->show();
     // Ported from the desktop widget's screen geometry: the primary screen's.
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QSize screenSize = screen ? screen->geometry().size() : QSize();
     const QPoint topLeft = placement(x, y, size, m_pFrame->width(), screenSize);
+    // Placed and sized before it is shown: the card never appears at the layout's full
+    // height or in the wrong place, and is laid out once, at its own size.
     m_pFrame->setRealFrameGeometry(QRect(topLeft, size));
+    m_pFrame->show();
     KivWinAPI::setWindowPos(m_pFrame.data(), KivWinAPI::Top, 0, 0, 0, 0, KivWinAPI::NoMove | KivWinAPI::NoSize);
 }
 
 void GlimmerixWindow::connectWidgets()
 {
-    const auto connectTo = [this](QObject* sender, const char* signal, const char* slot, bool unique) {
+    // Unique where the same widget may be connected again.
+    const auto connectTo = [this](auto* sender, auto signal, auto slot, bool unique) {
         if (sender)
             connect(sender, signal, this, slot, unique ? Qt::UniqueConnection : Qt::AutoConnection);
     };
-    connectTo(find<KivFrameItemEx>("bgItem"), SIGNAL(leaved()), SLOT(onMouseLeaveBgImageItem()), true);
-    connectTo(find<KivImageWidget>("SingerPic"), SIGNAL(clicked()), SLOT(onImgClicked()), true);
-    connectTo(find<KivImageWidget>("Car"), SIGNAL(clicked()), SLOT(onCarClicked()), true);
-    connectTo(find<KivPushButton>("closeBtn"), SIGNAL(clicked()), SLOT(onCloseBtnClicked()), false);
-    connectTo(find<KivPushButton>("Notice"), SIGNAL(clicked()), SLOT(onNoticeButtonClick()), false);
-    connectTo(find<KivPushButton>("More"), SIGNAL(clicked()), SLOT(onMoreButtonClick()), false);
-    connectTo(find<KivPushButton>("xuFeiBtn"), SIGNAL(clicked()), SLOT(onXuFeiBtnClicked()), false);
-    connectTo(find<KivPushButton>("activityJoinBtn"), SIGNAL(clicked()), SLOT(onJoinActivityBtnClicked()), true);
+    connectTo(find<KivFrameItemEx>("bgItem"), &KivWidget::leaved, &GlimmerixWindow::onMouseLeaveBgImageItem, true);
+    connectTo(find<KivImageWidget>("SingerPic"), &KivWidget::clicked, &GlimmerixWindow::onImgClicked, true);
+    connectTo(find<KivImageWidget>("Car"), &KivWidget::clicked, &GlimmerixWindow::onCarClicked, true);
+    connectTo(find<KivPushButton>("closeBtn"), &KivWidget::clicked, &GlimmerixWindow::onCloseBtnClicked, false);
+    connectTo(find<KivPushButton>("Notice"), &KivWidget::clicked, &GlimmerixWindow::onNoticeButtonClick, false);
+    connectTo(find<KivPushButton>("More"), &KivWidget::clicked, &GlimmerixWindow::onMoreButtonClick, false);
+    connectTo(find<KivPushButton>("xuFeiBtn"), &KivWidget::clicked, &GlimmerixWindow::onXuFeiBtnClicked, false);
+    connectTo(find<KivPushButton>("activityJoinBtn"), &KivWidget::clicked, &GlimmerixWindow::onJoinActivityBtnClicked,
+              true);
 
     // The older card layout's controls, when the frame has them.
-    connectTo(find<KivPushButton>("closePushButton"), SIGNAL(clicked()), SLOT(onCloseButtonClick()), false);
+    connectTo(find<KivPushButton>("closePushButton"), &KivWidget::clicked, &GlimmerixWindow::onCloseButtonClick, false);
     auto* userImage = find<KivFrameItemEx>("userImage");
-    connectTo(userImage, SIGNAL(leaved()), SLOT(onMouseLeaveUserImage()), false);
-    connectTo(userImage, SIGNAL(entered()), SLOT(onMouseEnterUserImage()), false);
-    connectTo(find<KivPushButton>("musicVolPButton"), SIGNAL(clicked()), SLOT(onMusicVolPButtonClick()), false);
-    connectTo(find<KivWidget>("volSlider"), SIGNAL(valueChanged(qreal)), SLOT(onVolValueChanged(qreal)), false);
-    connectTo(find<KivPushButton>("setButton"), SIGNAL(clicked()), SLOT(onSetButtonClick()), false);
+    connectTo(userImage, &KivWidget::leaved, &GlimmerixWindow::onMouseLeaveUserImage, false);
+    connectTo(userImage, &KivWidget::entered, &GlimmerixWindow::onMouseEnterUserImage, false);
+    connectTo(find<KivPushButton>("musicVolPButton"), &KivWidget::clicked, &GlimmerixWindow::onMusicVolPButtonClick,
+              false);
+    connectTo(find<entglimmerixKivSliderWidgetExt>("volSlider"), &entglimmerixKivSliderWidgetExt::valueChanged,
+              &GlimmerixWindow::onVolValueChanged, false);
+    connectTo(find<KivPushButton>("setButton"), &KivWidget::clicked, &GlimmerixWindow::onSetButtonClick, false);
     const struct
     {
         const char* name;
-        const char* slot;
+        void (GlimmerixWindow::*slot)();
     } tipped[] = {
-        {"feedback", SLOT(onFeedbackClick())},
-        {"zoneImage", SLOT(onZoneImageClick())},
-        {"homePushButton", SLOT(onHomePushButtonClick())},
-        {"cameraPushButton", SLOT(onCameraPushButtonClick())},
+        {"feedback", &GlimmerixWindow::onFeedbackClick},
+        {"zoneImage", &GlimmerixWindow::onZoneImageClick},
+        {"homePushButton", &GlimmerixWindow::onHomePushButtonClick},
+        {"cameraPushButton", &GlimmerixWindow::onCameraPushButtonClick},
     };
     for (const auto& control : tipped) {
         auto* widget = find<KivWidget>(control.name);
-        connectTo(widget, SIGNAL(clicked()), control.slot, false);
+        connectTo(widget, &KivWidget::clicked, control.slot, false);
         if (widget)
             KivToolTip2::attatchWidget(widget, m_pToolTip);
     }

@@ -5,6 +5,7 @@
 #include "onaircardrecords.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
@@ -18,6 +19,7 @@ class CardAudioPlayer;
 class GlimmerixWndManager;
 #include "kivfw/kivframewindow.h"
 class KivTextToolTip;
+class KivWidget;
 class OnAirCardMgr;
 class UserImageShowController;
 
@@ -94,6 +96,9 @@ public:
     void checkLeave();
 
 private:
+    // The frame's named widgets, looked up once when the frame is built: a card is filled
+    // and connected through some forty look-ups, each of which would walk the whole tree.
+    void indexWidgets();
     template <typename T>
     T* find(const char* name) const;
     OnAirCardMgr* cardMgr() const;
@@ -109,6 +114,8 @@ private:
     bool isOpenable(const QString& url, const char* tag) const;
 
     QPointer<KivFrameWindow> m_pFrame;
+    // Valid while m_pFrame is: the widgets live and die with their frame.
+    QHash<QString, KivWidget*> m_widgets;
     bool m_bSubscribed = false;
     bool m_bSoundOn = true;
     std::uint32_t m_cardUid = 0;

@@ -14,12 +14,12 @@ UserImageShowController::UserImageShowController(int photoLimit, KivFrameWindow*
     m_pNext = frame->findChild<KivPushButton*>(QStringLiteral("nextImgBtn"));
     m_pPicture = frame->findChild<KivImageWidget*>(QStringLiteral("SingerPic"));
     if (m_pPrevious)
-        connect(m_pPrevious, SIGNAL(clicked()), this, SLOT(onPreImgBtnClicked()), Qt::UniqueConnection);
+        connect(m_pPrevious, &KivWidget::clicked, this, &UserImageShowController::onPreImgBtnClicked, Qt::UniqueConnection);
     if (m_pNext)
-        connect(m_pNext, SIGNAL(clicked()), this, SLOT(onNextImgBtnClicked()), Qt::UniqueConnection);
+        connect(m_pNext, &KivWidget::clicked, this, &UserImageShowController::onNextImgBtnClicked, Qt::UniqueConnection);
     if (m_pPicture) {
-        connect(m_pPicture, SIGNAL(leaved()), this, SLOT(onImgLeaved()), Qt::UniqueConnection);
-        connect(m_pPicture, SIGNAL(entered()), this, SLOT(onImgEntered()), Qt::UniqueConnection);
+        connect(m_pPicture, &KivWidget::leaved, this, &UserImageShowController::onImgLeaved, Qt::UniqueConnection);
+        connect(m_pPicture, &KivWidget::entered, this, &UserImageShowController::onImgEntered, Qt::UniqueConnection);
     }
 }
 

@@ -16,10 +16,13 @@
 #include "kivfw/kivimagewidget.h"
 #include "kivfw/kivlabelwidget.h"
 #include "kivfw/kivpushbutton.h"
+#include "kivfw/kivtheme.h"
 #include "kivfw/kivwinapi.h"
 #include "ktutility/appdatapath.h"
 
 #include <QCursor>
+#include <QDir>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QUrlQuery>
@@ -196,6 +199,95 @@ private Q_SLOTS:
         QCOMPARE(widget<KivWidget>(box.toLatin1().constData())->mapToScene(QPointF(0, 0)), QPointF(0, 70));
         QCOMPARE(KivWinAPI::stackingOrder().constLast(), card); // raised
 
+    }
+
+    // Where the filled card puts its boxes: the medal row follows the box the kind shows.
+    void filledCardGeometry_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRectF>("rect");
+        QTest::newRow("singer: medal row follows the photo") << 0 << "XzBox" << QRectF(0, 271, 270, 34);
+        QTest::newRow("singer: medal label keeps its width") << 0 << "XzLabel" << QRectF(16, 280, 120, 16);
+        QTest::newRow("singer: more") << 0 << "More" << QRectF(220, 271, 33, 28);
+        for (int i = 0; i < 6; ++i)
+            QTest::addRow("singer: medal %d", i) << 0 << QStringLiteral("xz%1").arg(i) << QRectF(44 + 22 * i, 278, 16, 18);
+        QTest::newRow("singer: notice on the photo's foot") << 0 << "Notice" << QRectF(164, 246, 89, 12);
+        QTest::newRow("noble: car box follows the title") << 1 << "CarBox" << QRectF(0, 70, 270, 158);
+        QTest::newRow("noble: car") << 1 << "Car" << QRectF(66, 118, 150, 80);
+        QTest::newRow("noble: plate") << 1 << "CarTypeBg" << QRectF(175, 194, 81, 17);
+        QTest::newRow("noble: medal row") << 1 << "XzBox" << QRectF(0, 228, 270, 34);
+        QTest::newRow("noble: renewal strip over the car box") << 1 << "xuFeiContainer" << QRectF(0, 70, 270, 30);
+    }
+    void filledCardGeometry()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, name);
+        QFETCH(QRectF, rect);
+        hover(nobleRecord(std::uint32_t(kOther), 6), kind);
+        QVERIFY(m_host.shownCard());
+        auto* target = m_host.shownCard()->findChild<QGraphicsWidget*>(name);
+        QVERIFY(target);
+        QCOMPARE(target->mapRectToScene(target->rect()), rect);
+    }
+
+    // The filled singer card draws exactly what its pictures and texts make, in stacking order.
+    void renderedCardMatchesComposedReference()
+    {
+        m_host.addUser(kOther, QString::fromUtf16(u"星光歌手"), {});
+        mgr()->insertSingerUidLvMap(kOther, 37);
+        NobleInfo noble = nobleRecord(std::uint32_t(kOther), 0);
+        noble.medals = {1, 2};
+        mgr()->addMedalInfo(MedalInfo{1, QString(), image("icon-xz.png")});
+        mgr()->addMedalInfo(MedalInfo{2, QString(), image("icon_heart.png")});
+        hover(noble, SingerCard);
+        KivFrameWindow* card = m_host.shownCard();
+        QVERIFY(card);
+        QCOMPARE(card->size(), QSize(270, 305));
+        const QImage rendered = card->renderToImage();
+
+        const auto draw = [](QPainter& painter, const char* name, const QRectF& rect, int frameType = KivFrameOnePiece) {
+            KivTheme::drawImage(&painter, rect, KivTheme::getImage(image(name)), frameType);
+        };
+        QImage reference(270, 305, QImage::Format_ARGB32_Premultiplied);
+        reference.fill(Qt::transparent);
+        {
+            QPainter painter(&reference);
+            painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
+            draw(painter, "space.png", QRectF(0, 0, 270, 305));
+            draw(painter, "photo-bg.png", QRectF(0, 70, 270, 201));
+            draw(painter, "bg-null.png", QRectF(4, 70, 262, 197));
+            draw(painter, "music-bg.png", QRectF(0, 237, 270, 34));
+            draw(painter, "icon-notice.png", QRectF(164, 246, 89, 12));
+            draw(painter, "title-null.png", QRectF(0, 14, 270, 56));
+            QFont font;
+            font.setPixelSize(12);
+            KivLabelWidget::drawText(&painter, QRectF(69, 44, 190, 26), QString::fromUtf16(u"星光歌手"), font, Qt::white,
+                                     Qt::AlignLeft | Qt::AlignVCenter);
+            draw(painter, "newlv/big/37.png", QRectF(4, 0, 60, 66), KivFrameFit);
+            draw(painter, "xz-bg.png", QRectF(0, 271, 270, 34));
+            KivLabelWidget::drawText(&painter, QRectF(16, 280, 120, 16), QString::fromUtf16(u"勋章"), font,
+                                     QColor(75, 75, 75), Qt::AlignLeft | Qt::AlignVCenter);
+            draw(painter, "icon-xz.png", QRectF(44, 278, 16, 18), KivFrameFit);
+            draw(painter, "icon_heart.png", QRectF(66, 278, 16, 18), KivFrameFit);
+            draw(painter, "btn-more.png", QRectF(220, 271, 33, 28));
+        }
+        if (rendered != reference) {
+            const QString dir = QDir::tempPath();
+            rendered.save(dir + QStringLiteral("/card-rendered.png"));
+            reference.save(dir + QStringLiteral("/card-reference.png"));
+            QFAIL(qPrintable(QStringLiteral("the card differs from its reference; both are in %1").arg(dir)));
+        }
+    }
+
+    // There is no big badge for level 0: the card shows none, as with no picture at all.
+    void levelZeroSingerShowsNoBigBadge()
+    {
+        hover(nobleRecord(std::uint32_t(kOther), 0), SingerCard);
+        QVERIFY(m_host.shownCard());
+        auto* badge = widget<KivImageWidget>("BglvImage");
+        QCOMPARE(badge->imagePath(), image("newlv/big/0.png"));
+        QVERIFY(badge->pixmap().isNull());
     }
 
     void singerFill()

@@ -1,5 +1,6 @@
 #include "kivfw/kivwinapi.h"
 
+#include <QGuiApplication>
 #include <QPointer>
 #include <QWidget>
 
@@ -36,10 +37,13 @@ bool KivWinAPI::setWindowPos(QWidget* window, int insertAfter, int x, int y, int
     if (flags & HideWindow)
         window->hide();
     if (!(flags & NoZOrder)) {
-        if (insertAfter == Bottom)
-            window->lower();
-        else
-            window->raise();
+        // A platform without stacking (offscreen) would only warn about each call.
+        if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
+            if (insertAfter == Bottom)
+                window->lower();
+            else
+                window->raise();
+        }
         restack(window, insertAfter != Bottom);
     }
     if (!(flags & NoActivate) && window->isVisible())
