@@ -33,6 +33,7 @@
 #include <QTreeView>
 
 #include <cstdio>
+#include <iterator>
 
 namespace {
 
@@ -50,6 +51,18 @@ constexpr double kEnoughAlike = 0.9;
 int cardHeight(int kind, bool medals)
 {
     return 463 - (kind == 0 ? 158 : 201) - (medals ? 0 : 34);
+}
+
+// The usual arrow, its tip at the pointer's hot spot.
+void drawPointer(QImage& image, const QPoint& at)
+{
+    static const QPointF arrow[] = {{0, 0}, {0, 17}, {4, 13}, {7, 20}, {10, 19}, {7, 12}, {12, 12}};
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(at);
+    painter.setPen(QPen(Qt::black, 1.2));
+    painter.setBrush(Qt::white);
+    painter.drawPolygon(arrow, static_cast<int>(std::size(arrow)));
 }
 
 QString pointText(const QPoint& p)
@@ -408,13 +421,16 @@ TourDriver::Action TourDriver::screenshot(std::function<void(const QImage&)> che
     return [this, checks](Next next) {
         QScreen* screen = QGuiApplication::primaryScreen();
         const QImage shot = screen->grabWindow(0).toImage();
+        checks(shot);
+        // A grab of the screen holds no pointer; the saved picture shows where it is.
+        QImage saved = shot.convertToFormat(QImage::Format_RGB32);
+        drawPointer(saved, m_pointer.position());
         Stage& stage = m_stages[m_stage];
         stage.screenshot = stage.id + QStringLiteral(".png");
-        if (!shot.save(QDir(m_folder).filePath(stage.screenshot))) {
+        if (!saved.save(QDir(m_folder).filePath(stage.screenshot))) {
             fail(QStringLiteral("cannot write %1").arg(stage.screenshot));
             return;
         }
-        checks(shot);
         next();
     };
 }
