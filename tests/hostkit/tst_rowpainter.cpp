@@ -62,6 +62,21 @@ private:
     QStringList* m_trace;
 };
 
+// Two on-air handlers: a 16-pixel red cell first, a 61-pixel blue one after it.
+struct OnAirPair
+{
+    HostKit kit;
+    QStringList trace;
+    TraceHandler first{QStringLiteral("first"), 1, 16, Qt::red, &trace};
+    TraceHandler second{QStringLiteral("second"), 2, 61, Qt::blue, &trace};
+
+    OnAirPair()
+    {
+        kit.channelService().addHandler(&first);
+        kit.channelService().addHandler(&second);
+    }
+};
+
 } // namespace
 
 class TestRowPainter : public QObject
@@ -96,12 +111,10 @@ private slots:
 
     void hoverAndClickReachTheCellUnderTheMouse()
     {
-        HostKit kit;
-        QStringList trace;
-        TraceHandler first(QStringLiteral("first"), 1, 16, Qt::red, &trace);
-        TraceHandler second(QStringLiteral("second"), 2, 61, Qt::blue, &trace);
-        kit.channelService().addHandler(&first);
-        kit.channelService().addHandler(&second);
+        OnAirPair pair;
+        HostKit& kit = pair.kit;
+        QStringList& trace = pair.trace;
+        TraceHandler& second = pair.second;
         QWidget* parent = kit.channelService().getWidget();
         QVERIFY(parent);
 
@@ -126,12 +139,10 @@ private slots:
 
     void paintsIntoAViewAndRestsWhereTheCursorIs()
     {
-        HostKit kit;
-        QStringList trace;
-        TraceHandler first(QStringLiteral("first"), 1, 16, Qt::red, &trace);
-        TraceHandler second(QStringLiteral("second"), 2, 61, Qt::blue, &trace);
-        kit.channelService().addHandler(&first);
-        kit.channelService().addHandler(&second);
+        OnAirPair pair;
+        HostKit& kit = pair.kit;
+        QStringList& trace = pair.trace;
+        TraceHandler& second = pair.second;
 
         // A view's row: the cells start at the origin and take the row's height.
         QImage canvas(200, 40, QImage::Format_ARGB32_Premultiplied);

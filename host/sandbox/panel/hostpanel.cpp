@@ -31,6 +31,14 @@ QPushButton* button(const QString& text, const QString& name, QWidget* parent)
     return made;
 }
 
+QHBoxLayout* sideBySide(QWidget* left, QWidget* right)
+{
+    auto* row = new QHBoxLayout;
+    row->addWidget(left);
+    row->addWidget(right);
+    return row;
+}
+
 QGroupBox* group(const QString& title, QLayout* layout, QWidget* parent)
 {
     auto* box = new QGroupBox(title, parent);
@@ -79,10 +87,7 @@ QWidget* HostPanel::componentBox()
     m_unload = button(QStringLiteral("Unload"), QStringLiteral("unloadComponent"), this);
     connect(m_load, &QPushButton::clicked, &m_session, &SandboxSession::load);
     connect(m_unload, &QPushButton::clicked, &m_session, &SandboxSession::unload);
-    auto* row = new QHBoxLayout;
-    row->addWidget(m_load);
-    row->addWidget(m_unload);
-    return group(QStringLiteral("Component"), row, this);
+    return group(QStringLiteral("Component"), sideBySide(m_load, m_unload), this);
 }
 
 QWidget* HostPanel::userBox()
@@ -115,11 +120,8 @@ QWidget* HostPanel::channelBox()
     connect(m_leave, &QPushButton::clicked, &m_session, &SandboxSession::leaveChannel);
     connect(m_subChannel, &QComboBox::currentIndexChanged, this,
             [this] { m_session.changeSubChannel(m_subChannel->currentData().toUInt()); });
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(m_enter);
-    buttons->addWidget(m_leave);
     auto* form = new QFormLayout;
-    form->addRow(buttons);
+    form->addRow(sideBySide(m_enter, m_leave));
     form->addRow(QStringLiteral("sub-channel"), m_subChannel);
     return group(QStringLiteral("Channel %1").arg(SampleChannel::kChannelId), form, this);
 }
@@ -138,13 +140,10 @@ QWidget* HostPanel::micQueueBox()
         m_session.setMicQueue(parseUids(m_queue->text()), holder.isEmpty() ? 0 : holder.constFirst());
     });
     connect(clear, &QPushButton::clicked, &m_session, &SandboxSession::clearMicQueue);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(apply);
-    buttons->addWidget(clear);
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("users"), m_queue);
     form->addRow(QStringLiteral("holder"), m_holder);
-    form->addRow(buttons);
+    form->addRow(sideBySide(apply, clear));
     return group(QStringLiteral("Mic queue"), form, this);
 }
 
@@ -156,12 +155,9 @@ QWidget* HostPanel::videoBox()
     auto* stop = button(QStringLiteral("Stop"), QStringLiteral("stopVideoTogether"), this);
     connect(start, &QPushButton::clicked, this, [this] { m_session.startVideoTogether(parseUids(m_video->text())); });
     connect(stop, &QPushButton::clicked, &m_session, &SandboxSession::stopVideoTogether);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(start);
-    buttons->addWidget(stop);
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("users"), m_video);
-    form->addRow(buttons);
+    form->addRow(sideBySide(start, stop));
     return group(QStringLiteral("Video together (ticket action)"), form, this);
 }
 

@@ -2,15 +2,15 @@
 
 #include "logmodel.h"
 
+#include "common/recordtable.h"
+
 #include "hostkit/kitsignals.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -35,12 +35,7 @@ LogPane::LogPane(KitSignals& kit, QWidget* parent)
 
     m_table->setModel(m_filter);
     m_table->setObjectName(QStringLiteral("logTable"));
-    m_table->setWordWrap(false);
-    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_table->verticalHeader()->hide();
-    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_table->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
-    m_table->horizontalHeader()->setStretchLastSection(true);
+    setUpRecordTable(*m_table);
     m_table->setColumnWidth(LogModel::TimeColumn, 96);
     m_table->setColumnWidth(LogModel::LevelColumn, 44);
     m_table->setColumnWidth(LogModel::ModuleColumn, 100);
@@ -66,16 +61,7 @@ LogPane::LogPane(KitSignals& kit, QWidget* parent)
         updateCount();
     });
     connect(clear, &QPushButton::clicked, m_model, &LogModel::clear);
-    // Follows the newest line unless the reader scrolled up.
-    connect(m_model, &QAbstractItemModel::rowsAboutToBeInserted, this, [this] {
-        QScrollBar* bar = m_table->verticalScrollBar();
-        m_follow = bar->value() == bar->maximum();
-    });
-    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] {
-        if (m_follow)
-            m_table->scrollToBottom();
-        updateCount();
-    });
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &LogPane::updateCount);
     connect(m_model, &QAbstractItemModel::modelReset, this, &LogPane::updateCount);
     updateCount();
 }

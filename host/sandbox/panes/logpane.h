@@ -30,5 +30,4 @@ private:
     QComboBox* m_level;
     QLineEdit* m_search;
     QLabel* m_count;
-    bool m_follow = true;
 };

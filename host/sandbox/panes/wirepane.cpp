@@ -2,14 +2,14 @@
 
 #include "wiremodel.h"
 
+#include "common/recordtable.h"
+
 #include "hostkit/kitsignals.h"
 
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QSplitter>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -19,13 +19,8 @@ WirePane::WirePane(KitSignals& kit, QWidget* parent)
 {
     m_table->setModel(m_model);
     m_table->setObjectName(QStringLiteral("wireTable"));
-    m_table->setWordWrap(false);
-    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    setUpRecordTable(*m_table);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_table->verticalHeader()->hide();
-    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_table->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
-    m_table->horizontalHeader()->setStretchLastSection(true);
     m_table->setColumnWidth(WireModel::TimeColumn, 96);
     m_table->setColumnWidth(WireModel::KindColumn, 110);
     m_table->setColumnWidth(WireModel::WhereColumn, 90);
@@ -61,13 +56,5 @@ WirePane::WirePane(KitSignals& kit, QWidget* parent)
     connect(clear, &QPushButton::clicked, m_model, &WireModel::clear);
     connect(m_table->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
         m_detail->setPlainText(current.data(WireModel::DetailRole).toString());
-    });
-    connect(m_model, &QAbstractItemModel::rowsAboutToBeInserted, this, [this] {
-        QScrollBar* scroll = m_table->verticalScrollBar();
-        m_follow = scroll->value() == scroll->maximum();
-    });
-    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] {
-        if (m_follow)
-            m_table->scrollToBottom();
     });
 }

@@ -21,5 +21,4 @@ private:
     WireModel* m_model;
     QTableView* m_table;
     QPlainTextEdit* m_detail;
-    bool m_follow = true;
 };
