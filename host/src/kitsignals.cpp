@@ -19,17 +19,21 @@ KitSignals::KitSignals(HostKit& kit, QObject* parent) : QObject(parent), m_kit(k
         Q_EMIT connectionChanged(event.kind, event.appId, event.connectionId, event.detail);
     });
 
-    m_httpRequestObserver = KTHttpManager::addRequestObserver(
-        [this](const KTHttpRequest& request) { Q_EMIT httpRequested(request.url(), request.tag()); });
+    m_httpRequestObserver =
+        KTHttpManager::addRequestObserver([this](const KTHttpRequest& request) { Q_EMIT httpRequested(request); });
     m_httpResponseObserver = KTHttpManager::addResponseObserver([this](const KTHttpResponse& response) {
         Q_EMIT httpFinished(response.url(), response.statusCode(), response.isSuccess(), response.errorString());
     });
 
     kit.setOpenUrlObserver([this](const QString& url, bool accepted) { Q_EMIT linkOpened(url, accepted); });
     kit.mainFrameService().setReportObserver(
-        [this](const HostMainFrameService::Report& report) { Q_EMIT reportSent(report.kind, report.bytes); });
-    kit.channelService().indicators().setRepaintObserver(
-        [this](const HostIndicatorRegistry::Repaint& repaint) { Q_EMIT repaintRequested(repaint.view, repaint.uids); });
+        [this](const HostMainFrameService::Report& report) { Q_EMIT reportSent(report); });
+    kit.channelService().indicators().setRepaintObserver([this](const HostIndicatorRegistry::Repaint& repaint) {
+        Q_EMIT repaintRequested(repaint.view, repaint.handlerClass, repaint.uids);
+    });
+    kit.buddyList().setRequestObserver([this](UID_T uid) { Q_EMIT buddyRequested(uid); });
+    kit.componentLevelService().setTicketObserver(
+        [this](std::uint32_t cookie, const QString& ticket) { Q_EMIT ticketRequested(cookie, ticket); });
 }
 
 KitSignals::~KitSignals()
@@ -44,4 +48,6 @@ KitSignals::~KitSignals()
     m_kit.setOpenUrlObserver(nullptr);
     m_kit.mainFrameService().setReportObserver(nullptr);
     m_kit.channelService().indicators().setRepaintObserver(nullptr);
+    m_kit.buddyList().setRequestObserver(nullptr);
+    m_kit.componentLevelService().setTicketObserver(nullptr);
 }

@@ -2,8 +2,11 @@
 
 #include "hostkit/indicatorregistry.h"
 #include "hostkit/serviceconnection.h"
+#include "hostkit/services.h"
 
 #include "ktbase/logsink.h"
+
+#include "kivfw/kthttprequest.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -12,9 +15,10 @@
 
 class HostKit;
 
-// What the kit observes, as Qt signals for views: log lines, frames sent and
-// received, connection changes, HTTP requests and their completions, opened pages,
-// data reports and repaint requests. It takes the kit's observers while it lives.
+// What the kit observes, as Qt signals: log lines, frames sent and received,
+// connection changes, HTTP requests and their completions, opened pages, data
+// reports, repaint requests, buddy and ticket requests. It takes the kit's observers
+// while it lives; the signals come synchronously, inside the observed call.
 class KitSignals : public QObject
 {
     Q_OBJECT
@@ -31,12 +35,14 @@ Q_SIGNALS:
     void frameReceived(quint32 appId, quint32 connectionId, const QByteArray& bytes, bool injected);
     void connectionChanged(ServiceConnectionHub::EventKind kind, quint32 appId, quint32 connectionId,
                            const QString& detail);
-    void httpRequested(const QString& url, const QString& tag);
+    void httpRequested(const KTHttpRequest& request);
     // status 0: no HTTP answer arrived (refused, unreachable, dropped).
     void httpFinished(const QString& url, int status, bool success, const QString& error);
     void linkOpened(const QString& url, bool accepted);
-    void reportSent(quint32 kind, const QByteArray& bytes);
-    void repaintRequested(IndicatorView view, const QSet<UID_T>& uids);
+    void reportSent(const HostMainFrameService::Report& report);
+    void repaintRequested(IndicatorView view, const QString& handlerClass, const QSet<UID_T>& uids);
+    void buddyRequested(UID_T uid);
+    void ticketRequested(quint32 cookie, const QString& ticket);
 
 private:
     HostKit& m_kit;

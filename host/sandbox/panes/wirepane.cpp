@@ -49,10 +49,12 @@ WirePane::WirePane(KitSignals& kit, QWidget* parent)
             [this](ServiceConnectionHub::EventKind kind, quint32 appId, quint32 connectionId, const QString& detail) {
                 m_model->addConnectionEvent(ServiceConnectionHub::eventKindName(kind), appId, connectionId, detail);
             });
-    connect(&kit, &KitSignals::httpRequested, m_model, &WireModel::addHttpRequest);
+    connect(&kit, &KitSignals::httpRequested, m_model,
+            [this](const KTHttpRequest& request) { m_model->addHttpRequest(request.url(), request.tag()); });
     connect(&kit, &KitSignals::httpFinished, m_model, &WireModel::finishHttpRequest);
     connect(&kit, &KitSignals::linkOpened, m_model, &WireModel::addLink);
-    connect(&kit, &KitSignals::reportSent, m_model, &WireModel::addReport);
+    connect(&kit, &KitSignals::reportSent, m_model,
+            [this](const HostMainFrameService::Report& report) { m_model->addReport(report.kind, report.bytes); });
     connect(clear, &QPushButton::clicked, m_model, &WireModel::clear);
     connect(m_table->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
         m_detail->setPlainText(current.data(WireModel::DetailRole).toString());
