@@ -14,12 +14,13 @@
 #include "session/sandboxsession.h"
 #include "window/mainwindow.h"
 
+#include "hostkit/framewindows.h"
+
 #include "kivfw/kivframewindow.h"
 #include "kivfw/kivlabelwidget.h"
 #include "kivfw/kivwidget.h"
 #include "protocol/messagenumbers.h"
 
-#include <QApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -547,10 +548,7 @@ void TourDriver::checkBadgesDrawn(const QImage& shot, IndicatorView view, UID_T 
 
 KivFrameWindow* TourDriver::openCard() const
 {
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* frame = qobject_cast<KivFrameWindow*>(widget); frame && frame->isVisible())
-            return frame;
-    return nullptr;
+    return visibleFrameWindows().value(0, nullptr);
 }
 
 void TourDriver::checkCard(const QImage& shot, UID_T uid, int kind)

@@ -7,11 +7,11 @@
 #include "session/samplechannel.h"
 
 #include "hostkit/backendaddress.h"
+#include "hostkit/framewindows.h"
 
 #include "kivfw/kivframewindow.h"
 #include "ktutility/appdatapath.h"
 
-#include <QApplication>
 #include <QtTest>
 
 using glimmerix::backend::BackendData;
@@ -93,10 +93,7 @@ QPoint Sandbox::badgeCentre(QAbstractItemView& view, const QModelIndex& index, I
 
 KivFrameWindow* Sandbox::openCard()
 {
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* frame = qobject_cast<KivFrameWindow*>(widget); frame && frame->isVisible())
-            return frame;
-    return nullptr;
+    return visibleFrameWindows().value(0, nullptr);
 }
 
 } // namespace sandboxfixture
