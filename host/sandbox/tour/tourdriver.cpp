@@ -22,6 +22,7 @@
 #include "protocol/messagenumbers.h"
 
 #include <QDateTime>
+#include <QGuiApplication>
 #include <QDir>
 #include <QFile>
 #include <QListView>
