@@ -196,8 +196,8 @@ void TourDriver::buildStages()
 
     Stage notice = makeStage(QStringLiteral("05-live-notice"), QStringLiteral("Click a live notice button"),
                  QStringLiteral("Video together was started from the host panel, so the mic queue shows live notice "
-                                "buttons beside the video-together peers (not beside the holder; the own row's button "
-                                "sends nothing). The pointer clicked the button of Echo 5, whom the logged-in user did "
+                                "buttons beside the video-together peers (not beside the holder; Fjord's own button is cut "
+                                "off at the row's edge, since a user without a level gets a cell the host gives no width). The pointer clicked the button of Echo 5, whom the logged-in user did "
                                 "not follow: the subscription went out on the second connection, the answer came back "
                                 "and the button now reads subscribed, like Brook's. The wire pane, opened with the "
                                 "pointer, lists the request and the answer."));

@@ -312,14 +312,33 @@ private Q_SLOTS:
         QVERIFY(subscriptions().constFirst().contains(QStringLiteral("\"curid\":10006,\"id\":%1").arg(peer)));
         QTRY_VERIFY(!sandbox.wire(QStringLiteral("in")).filter(QStringLiteral("15012")).filter(QStringLiteral("\"result\":0")).isEmpty());
 
-        // The own row's button sends nothing.
-        const UID_T self = SampleChannel::kExpiringOwnNoble;
+        // Now followed: a second click cancels (action type 3).
+        QTest::mouseClick(queue.viewport(), Qt::LeftButton, {}, at);
+        QTRY_COMPARE(subscriptions().size(), 2);
+        QVERIFY(subscriptions().constFirst().contains(QLatin1String("\"actionType\":1")));
+        QVERIFY(subscriptions().constLast().contains(QLatin1String("\"actionType\":3")));
+    }
+
+    void theOwnLiveNoticeButtonSendsNothing()
+    {
+        Sandbox sandbox;
+        // Brook is a singer and a video-together peer: her own row has the button.
+        const UID_T self = 10002;
+        sandbox.session->setLoggedInUser(self);
+        QVERIFY(sandbox.enter());
+        sandbox.session->startVideoTogether(SampleChannel::defaultVideoTogether());
+        QListView& queue = sandbox.window->micQueueView();
         const QPoint own = sandbox.badgeCentre(queue, sandbox.window->micQueueModel().indexOfUser(self),
                                                IndicatorView::MicQueue, self, QStringLiteral("GlimmerixOnMaixu"));
-        if (!own.isNull())
-            QTest::mouseClick(queue.viewport(), Qt::LeftButton, {}, own);
+        QVERIFY(!own.isNull());
+        QTest::mouseClick(queue.viewport(), Qt::LeftButton, {}, own);
         QTest::qWait(300);
-        QCOMPARE(subscriptions().size(), 1);
+        QVERIFY(sandbox.wire(QStringLiteral("out")).filter(QStringLiteral("15012")).isEmpty());
+        // Another peer's button does send, on the same connection.
+        const QPoint other = sandbox.badgeCentre(queue, sandbox.window->micQueueModel().indexOfUser(30005),
+                                                 IndicatorView::MicQueue, 30005, QStringLiteral("GlimmerixOnMaixu"));
+        QTest::mouseClick(queue.viewport(), Qt::LeftButton, {}, other);
+        QTRY_COMPARE(sandbox.wire(QStringLiteral("out")).filter(QStringLiteral("15012")).size(), 1);
     }
 
     void backendDownShowsAndTheConnectionsComeBack()
