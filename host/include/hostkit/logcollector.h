@@ -29,12 +29,11 @@ public:
     // Whether the empty lines of disabled levels are collected too.
     void setScope(KtLog::ObserverScope scope);
 
-    // Whether lines are kept for lines(), count() and withTag() (on by default). A
-    // long-running host that only watches them through the observer turns it off.
-    void setRetainLines(bool retain) { m_retain = retain; }
-
     // Sees each line as it arrives.
     void setLineObserver(std::function<void(const KtLog::LogLine&)> observer) { m_observer = std::move(observer); }
+    // Whether lines are kept for lines() (on by default); off, they only reach the echo
+    // and the observer, for a run of any length.
+    void setKeeping(bool keep);
 
 private:
     void subscribe(KtLog::ObserverScope scope);
@@ -42,6 +41,6 @@ private:
     QVector<KtLog::LogLine> m_lines;
     int m_observerId = 0;
     bool m_echo = false;
-    bool m_retain = true;
+    bool m_keep = true;
     std::function<void(const KtLog::LogLine&)> m_observer;
 };

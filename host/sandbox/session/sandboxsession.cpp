@@ -34,7 +34,7 @@ SandboxSession::SandboxSession(Config config, std::unique_ptr<SandboxBackend> ba
     , m_subChannel(SampleChannel::subChannels().constFirst().id)
 {
     // Only watched through the log pane, which keeps a bounded tail.
-    m_kit.logs().setRetainLines(false);
+    m_kit.logs().setKeeping(false);
     m_kit.logs().setScope(KtLog::ObserverScope::EnabledLevels);
     m_kit.root().setComponentInfo(1, 1);
     m_kit.serviceConnections().setBackend(m_backend->wireHost(), m_backend->wirePort());
