@@ -33,9 +33,6 @@ int main(int argc, char* argv[])
                                         QStringLiteral("HOST:PORT"));
     const QCommandLineOption httpOption(QStringLiteral("http"), QStringLiteral("HTTP address (port 0: any)."),
                                         QStringLiteral("HOST:PORT"));
-    const QCommandLineOption httpsOption(QStringLiteral("https"),
-                                         QStringLiteral("Also serve HTTP over TLS here, with a certificate made for the run (port 0: any)."),
-                                         QStringLiteral("HOST:PORT"));
     const QCommandLineOption dataOption(QStringLiteral("data"), QStringLiteral("Data file (default: the built-in sample)."),
                                         QStringLiteral("FILE"));
     const QCommandLineOption faultOption(QStringLiteral("fault"),
@@ -45,6 +42,9 @@ int main(int argc, char* argv[])
                                        QStringLiteral("Compress activity and subscription answers: never, always or "
                                                       "alternate (default)."),
                                        QStringLiteral("POLICY"), QStringLiteral("alternate"));
+    const QCommandLineOption httpsOption(QStringLiteral("https"),
+                                         QStringLiteral("Also serve the HTTP answers over TLS here (port 0: any)."),
+                                         QStringLiteral("HOST:PORT"));
     const QCommandLineOption allowOption(QStringLiteral("allow-host"),
                                          QStringLiteral("Another host the login jump may redirect to; may be repeated."),
                                          QStringLiteral("HOST"));
@@ -63,12 +63,6 @@ int main(int argc, char* argv[])
     const std::optional<Endpoint> http = Endpoint::parse(parser.value(httpOption), &error);
     if (!http)
         return usageError(QStringLiteral("--http: ") + error);
-    std::optional<Endpoint> https;
-    if (parser.isSet(httpsOption)) {
-        https = Endpoint::parse(parser.value(httpsOption), &error);
-        if (!https)
-            return usageError(QStringLiteral("--https: ") + error);
-    }
 
     BackendSimulator simulator;
     if (parser.isSet(dataOption)) {
@@ -90,8 +84,13 @@ int main(int argc, char* argv[])
 
     if (!simulator.start(*wire, *http, &error))
         return usageError(error);
-    if (https && !simulator.startTls(*https, &error))
-        return usageError(error);
+    if (parser.isSet(httpsOption)) {
+        const std::optional<Endpoint> https = Endpoint::parse(parser.value(httpsOption), &error);
+        if (!https)
+            return usageError(QStringLiteral("--https: ") + error);
+        if (!simulator.startTls(*https, &error))
+            return usageError(error);
+    }
 
     std::fputs(qPrintable(simulator.readyLine() + QLatin1Char('\n')), stdout);
     std::fflush(stdout);

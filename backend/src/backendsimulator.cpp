@@ -1,7 +1,11 @@
 #include "glimmerixbackend/backendsimulator.h"
 
+#include <QFile>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QSslSocket>
+
 #include "http/httpfrontend.h"
-#include "http/tlsidentity.h"
 #include "simulatorcontext.h"
 #include "wire/wireserver.h"
 
@@ -73,24 +77,42 @@ bool BackendSimulator::start(const Endpoint& wire, const Endpoint& http, QString
 
 bool BackendSimulator::startTls(const Endpoint& https, QString* error)
 {
-    if (!isListening()) {
+    m_https.reset();
+    if (!m_http) {
         if (error)
             *error = QStringLiteral("https: start the simulator first");
         return false;
     }
-    m_https.reset();
-    if (!m_tls) {
-        std::optional<TlsIdentity> identity = TlsIdentity::makeSelfSigned(error);
-        if (!identity)
-            return false;
-        m_tls = std::make_unique<TlsIdentity>(*identity);
+    if (!QSslSocket::supportsSsl()) {
+        if (error)
+            *error = QStringLiteral("https: this Qt has no TLS backend");
+        return false;
+    }
+    QFile certificateFile(tlsCertificateFile());
+    QFile keyFile(QStringLiteral(GLIMMERIX_TLS_KEY));
+    if (!certificateFile.open(QIODevice::ReadOnly) || !keyFile.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("https: cannot read the certificate or its key");
+        return false;
+    }
+    const QSslCertificate certificate(&certificateFile, QSsl::Pem);
+    const QSslKey key(&keyFile, QSsl::Rsa, QSsl::Pem);
+    if (certificate.isNull() || key.isNull()) {
+        if (error)
+            *error = QStringLiteral("https: the certificate or its key does not read");
+        return false;
     }
     auto frontend = std::make_unique<HttpFrontend>(*m_context);
-    frontend->sslSetup(m_tls->certificate, m_tls->key);
+    frontend->sslSetup(certificate, key);
     if (!frontend->listenOn(https.address, https.port, error))
         return false;
     m_https = std::move(frontend);
     return true;
+}
+
+QString BackendSimulator::tlsCertificateFile()
+{
+    return QStringLiteral(GLIMMERIX_TLS_CERTIFICATE);
 }
 
 void BackendSimulator::stop()
@@ -107,50 +129,40 @@ bool BackendSimulator::isListening() const
     return m_wire && m_http;
 }
 
-Endpoint BackendSimulator::wireEndpoint() const
+namespace {
+
+// Where a server listens; port 0 without one.
+template <typename Server>
+Endpoint endpointOf(const Server* server)
 {
     Endpoint endpoint;
-    if (m_wire) {
-        endpoint.address = m_wire->address();
-        endpoint.port = m_wire->port();
+    if (server) {
+        endpoint.address = server->address();
+        endpoint.port = server->port();
     }
     return endpoint;
 }
 
+} // namespace
+
+Endpoint BackendSimulator::wireEndpoint() const
+{
+    return endpointOf(m_wire.get());
+}
+
 Endpoint BackendSimulator::httpEndpoint() const
 {
-    Endpoint endpoint;
-    if (m_http) {
-        endpoint.address = m_http->address();
-        endpoint.port = m_http->port();
-    }
-    return endpoint;
+    return endpointOf(m_http.get());
+}
+
+Endpoint BackendSimulator::httpsEndpoint() const
+{
+    return endpointOf(m_https.get());
 }
 
 QString BackendSimulator::httpBaseUrl() const
 {
     return m_context->httpBaseUrl;
-}
-
-Endpoint BackendSimulator::httpsEndpoint() const
-{
-    Endpoint endpoint;
-    endpoint.port = 0;
-    if (m_https) {
-        endpoint.address = m_https->address();
-        endpoint.port = m_https->port();
-    }
-    return endpoint;
-}
-
-QString BackendSimulator::httpsBaseUrl() const
-{
-    return m_https ? QStringLiteral("https://") + httpsEndpoint().toString() : QString();
-}
-
-QSslCertificate BackendSimulator::tlsCertificate() const
-{
-    return m_tls ? m_tls->certificate : QSslCertificate();
 }
 
 QString BackendSimulator::readyLine() const

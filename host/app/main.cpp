@@ -82,6 +82,7 @@ int runScenario(const QCommandLineParser& parser, const QString& componentPath)
     QString wireHost;
     quint16 wirePort = 0;
     QString httpBase;
+    QString httpsAddress;
     if (parser.isSet(QStringLiteral("backend"))) {
         if (!backendaddress::splitHostPort(parser.value(QStringLiteral("backend")), &wireHost, &wirePort))
             return fail(kExitUsage, QStringLiteral("--backend: expected HOST:PORT"));
@@ -96,12 +97,16 @@ int runScenario(const QCommandLineParser& parser, const QString& componentPath)
         }
         if (!simulator->start(glimmerix::backend::Endpoint{}, glimmerix::backend::Endpoint{}, &error))
             return fail(kExitUsage, QStringLiteral("embedded backend: %1").arg(error));
+        if (!simulator->startTls(glimmerix::backend::Endpoint{}, &error))
+            qWarning("embedded backend without TLS: %s", qPrintable(error));
+        else
+            httpsAddress = simulator->httpsEndpoint().toString();
         wireHost = simulator->wireEndpoint().address.toString();
         wirePort = simulator->wireEndpoint().port;
         httpBase = simulator->httpBaseUrl();
     }
     if (!httpBase.isEmpty())
-        backendaddress::pointComponentAt(httpBase);
+        backendaddress::pointComponentAt(httpBase, httpsAddress.isEmpty() ? QString() : QStringLiteral("https://") + httpsAddress);
 
     HostKit host;
     host.root().setComponentInfo(1, 1);
@@ -112,6 +117,7 @@ int runScenario(const QCommandLineParser& parser, const QString& componentPath)
                 {QStringLiteral("scenario"), parser.value(QStringLiteral("scenario"))},
                 {QStringLiteral("wire"), QStringLiteral("%1:%2").arg(wireHost).arg(wirePort)},
                 {QStringLiteral("http"), httpBase},
+                {QStringLiteral("https"), httpsAddress},
                 {QStringLiteral("embedded"), simulator != nullptr}});
 
     ScenarioRunner runner(host, log, simulator.get(), componentPath);

@@ -7,6 +7,7 @@
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QUrlQuery>
 #include <QtTest>
@@ -188,6 +189,30 @@ private Q_SLOTS:
         QVERIFY(reply.body.contains("<title>" + QUrl(path).path().toUtf8() + "</title>"));
     }
 
+    // The main site's pages are https ones: the same pages over TLS, with the build's
+    // certificate, which a client that trusts it accepts without errors.
+    void sitePagesOverTls()
+    {
+        QString error;
+        QVERIFY2(m_simulator.startTls(Endpoint{}, &error), qPrintable(error));
+        QVERIFY(m_simulator.readyLine().contains(QStringLiteral(" https=127.0.0.1:")));
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.setCaCertificates(QSslCertificate::fromPath(BackendSimulator::tlsCertificateFile()));
+        QVERIFY(!tls.caCertificates().isEmpty());
+        QNetworkRequest request(QUrl(QStringLiteral("https://%1/i/privilege/noble").arg(m_simulator.httpsEndpoint().toString())));
+        request.setSslConfiguration(tls);
+        QNetworkReply* reply = m_network.get(request);
+        QList<QSslError> errors;
+        connect(reply, &QNetworkReply::sslErrors, this, [&](const QList<QSslError>& list) { errors = list; });
+        QSignalSpy finished(reply, &QNetworkReply::finished);
+        QVERIFY(finished.wait(5000));
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.isEmpty() ? QString() : errors.constFirst().errorString()));
+        QCOMPARE(reply->error(), QNetworkReply::NoError);
+        QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+        QVERIFY(reply->readAll().contains("<title>/i/privilege/noble</title>"));
+        reply->deleteLater();
+    }
+
     void unknownPicturesAndPaths_data()
     {
         QTest::addColumn<QString>("path");
@@ -265,48 +290,6 @@ private Q_SLOTS:
         QTest::qWait(250);
         m_simulator.faults().clearAll();
         QCOMPARE(fetch("/pictures/car/1.png").status, 200);
-    }
-
-    void servesThePagesOverTlsToAClientThatPinsItsCertificate()
-    {
-        BackendSimulator simulator;
-        QString error;
-        QVERIFY2(simulator.start(Endpoint(), Endpoint(), &error), qPrintable(error));
-        QVERIFY2(simulator.startTls(Endpoint(), &error), qPrintable(error));
-        QVERIFY(simulator.httpsBaseUrl().startsWith(QLatin1String("https://127.0.0.1:")));
-        QVERIFY(simulator.readyLine().contains(QStringLiteral(" https=127.0.0.1:%1").arg(simulator.httpsEndpoint().port)));
-        const QSslCertificate certificate = simulator.tlsCertificate();
-        QVERIFY(!certificate.isNull());
-        QVERIFY(certificate.subjectAlternativeNames().values(QSsl::IpAddressEntry).contains(QStringLiteral("127.0.0.1")));
-
-        const auto get = [&](bool pinned) {
-            QNetworkRequest request(QUrl(simulator.httpsBaseUrl() + QStringLiteral("/u/photo/albums/8810001")));
-            QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-            if (pinned)
-                tls.setCaCertificates({certificate});
-            request.setSslConfiguration(tls);
-            QNetworkAccessManager network; // no connection kept from an earlier request
-            QNetworkReply* reply = network.get(request);
-            QSignalSpy finished(reply, &QNetworkReply::finished);
-            finished.wait(5000);
-            const Reply result{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->error(),
-                               reply->readAll(), {}};
-            reply->deleteLater();
-            return result;
-        };
-        const Reply trusted = get(true);
-        QCOMPARE(trusted.error, QNetworkReply::NoError);
-        QCOMPARE(trusted.status, 200);
-        QVERIFY(trusted.body.contains("<title>/u/photo/albums/8810001</title>"));
-        // Nobody else trusts it: the key is made for the run.
-        QCOMPARE(get(false).error, QNetworkReply::SslHandshakeFailedError);
-
-        // Stopped, it serves nothing; started again, the same certificate.
-        simulator.stop();
-        QVERIFY(simulator.httpsBaseUrl().isEmpty());
-        QVERIFY(simulator.start(Endpoint(), Endpoint(), &error));
-        QVERIFY(simulator.startTls(Endpoint(), &error));
-        QCOMPARE(simulator.tlsCertificate(), certificate);
     }
 };
 

@@ -98,6 +98,12 @@ private slots:
             << QStringLiteral("no ready connection of application 15004");
         QTest::newRow("bad user id") << QByteArray("{\"action\":\"addUser\",\"uid\":-1}\n") << 1
                                      << QStringLiteral("uid: expected a user id (a whole number or decimal text)");
+        QTest::newRow("click without a card") << QByteArray("{\"action\":\"clickCard\",\"widget\":\"Notice\"}\n") << 1
+                                              << QStringLiteral("no card is open");
+        QTest::newRow("save without a card") << QByteArray("{\"action\":\"saveCard\",\"path\":\"x.png\"}\n") << 1
+                                             << QStringLiteral("no card is open");
+        QTest::newRow("screen without a size") << QByteArray("{\"action\":\"screen\",\"size\":[0,1080]}\n") << 1
+                                               << QStringLiteral("size: expected [width, height] in pixels");
     }
     void failingStepsStopTheRun()
     {

@@ -5,7 +5,6 @@
 #include "glimmerixbackend/faultswitches.h"
 
 #include <QObject>
-#include <QSslCertificate>
 #include <QString>
 
 #include <memory>
@@ -19,7 +18,6 @@ enum class ZipPolicy { Never, Always, Alternate };
 struct SimulatorContext;
 class WireServer;
 class HttpFrontend;
-struct TlsIdentity;
 
 // The backend the component talks to: the wire protocol on one TCP port, the
 // level service, the login jump and the pictures on an HTTP port. Runs on the
@@ -41,23 +39,22 @@ public:
 
     // Listens on both; false with a message when either cannot.
     bool start(const Endpoint& wire, const Endpoint& http, QString* error);
-    // After start: also serves the HTTP side over TLS there (the main site's pages are
-    // HTTPS addresses), with a certificate made for this simulator on first use. A
-    // client that should trust it pins tlsCertificate().
+    // After start: the same HTTP answers over TLS on a third port, with the self-signed
+    // certificate for 127.0.0.1 and localhost that the build makes
+    // (tlsCertificateFile()). The card's main-site and feedback pages are https ones.
     bool startTls(const Endpoint& https, QString* error);
-    // Closes every port and connection.
+    static QString tlsCertificateFile();
     void stop();
     bool isListening() const;
 
     Endpoint wireEndpoint() const;
     Endpoint httpEndpoint() const;
+    // Port 0 until startTls succeeded.
+    Endpoint httpsEndpoint() const;
     // "http://127.0.0.1:PORT", what "{http}" in the data becomes.
     QString httpBaseUrl() const;
-    // With TLS: "https://127.0.0.1:PORT" and its port; empty and port 0 without.
-    Endpoint httpsEndpoint() const;
-    QString httpsBaseUrl() const;
-    QSslCertificate tlsCertificate() const;
-    // "ready wire=127.0.0.1:40001 http=127.0.0.1:40002", and " https=..." with TLS.
+    // "ready wire=127.0.0.1:40001 http=127.0.0.1:40002", and " https=127.0.0.1:40003"
+    // with TLS
     QString readyLine() const;
 
 private:
@@ -65,7 +62,6 @@ private:
     std::unique_ptr<WireServer> m_wire;
     std::unique_ptr<HttpFrontend> m_http;
     std::unique_ptr<HttpFrontend> m_https;
-    std::unique_ptr<TlsIdentity> m_tls;
 };
 
 } // namespace glimmerix::backend

@@ -18,7 +18,7 @@ std::unique_ptr<SandboxBackend> SandboxBackend::embedded(const glimmerix::backen
     backend->m_wireHost = backend->m_wireEndpoint.address.toString();
     backend->m_wirePort = backend->m_wireEndpoint.port;
     backend->m_httpBase = backend->m_simulator->httpBaseUrl();
-    backend->m_httpsBase = backend->m_simulator->httpsBaseUrl();
+    backend->m_httpsBase = QStringLiteral("https://") + backend->m_httpsEndpoint.toString();
     return backend;
 }
 

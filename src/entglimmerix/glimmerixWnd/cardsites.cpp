@@ -7,18 +7,20 @@ namespace {
 constexpr char kMainSiteVariable[] = "GLIMMERIX_MAIN_SITE_HOST";
 constexpr char kMobileSiteVariable[] = "GLIMMERIX_MOBILE_SITE_HOST";
 constexpr char kFeedbackSiteVariable[] = "GLIMMERIX_FEEDBACK_SITE_HOST";
-// The backend simulator's HTTP address as it is started for the defaults.
-constexpr char kDefaultSiteHost[] = "127.0.0.1:18080";
+// The backend simulator's HTTP and TLS addresses as it is started for the defaults
+// (glimmerix-backend --http 127.0.0.1:18080 --https 127.0.0.1:18443).
+constexpr char kDefaultPlainSiteHost[] = "127.0.0.1:18080";
+constexpr char kDefaultTlsSiteHost[] = "127.0.0.1:18443";
 
 } // namespace
 
 CardSites CardSites::fromSettings()
 {
-    const QString fallback = QString::fromLatin1(kDefaultSiteHost);
+    const QString tls = QString::fromLatin1(kDefaultTlsSiteHost);
     CardSites sites;
-    sites.mainHost = glimmerix::hostSetting(kMainSiteVariable, fallback);
-    sites.mobileHost = glimmerix::hostSetting(kMobileSiteVariable, fallback);
-    sites.feedbackHost = glimmerix::hostSetting(kFeedbackSiteVariable, fallback);
+    sites.mainHost = glimmerix::hostSetting(kMainSiteVariable, tls);
+    sites.mobileHost = glimmerix::hostSetting(kMobileSiteVariable, QString::fromLatin1(kDefaultPlainSiteHost));
+    sites.feedbackHost = glimmerix::hostSetting(kFeedbackSiteVariable, tls);
     return sites;
 }
 

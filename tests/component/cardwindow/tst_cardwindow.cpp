@@ -290,6 +290,30 @@ private Q_SLOTS:
         QVERIFY(badge->pixmap().isNull());
     }
 
+    void cardThatCannotBeBuilt()
+    {
+        // A layout the reader cannot build: no frame, and every later step does nothing.
+        window()->CreateCoreWindow(QStringLiteral(":/theme/entglimmerix/resources/layout/missing.xml"), nullptr);
+        QVERIFY(!window()->frame());
+        QCOMPARE(m_host.logCount(QStringLiteral("GlimmerixWindow::CreateCoreWindow"), QStringLiteral("createFrom xml return null")),
+                 1);
+        window()->initCard(CardRule{std::uint32_t(kOther), SingerCard, true});
+        window()->fillSingerInfo(singerRecord(std::uint32_t(kOther)));
+        QCursor::setPos(kHover);
+        windows()->showWindow(kHover, QSize(270, 305));
+        QVERIFY(!windows()->IsGlimmerixWndOpen());
+
+        // Without the host's UI creator the card is not even attempted.
+        HostRoot& root = m_host.kit().root();
+        root.removeService(kCommonComponentLevelServiceId);
+        hover(nobleRecord(std::uint32_t(kOther), 1), NobleCard);
+        IZQUICreator* creator = &m_host.kit().componentLevelService();
+        root.setService(kCommonComponentLevelServiceId, comptr<IUnk>(static_cast<IUnk*>(creator)));
+        QVERIFY(!m_host.cardFrame());
+        QCOMPARE(m_host.logCount(QStringLiteral("GlimmerixWindow::CreateCoreWindow"), QStringLiteral("IZQUICreatorPtr is null")),
+                 1);
+    }
+
     void singerFill()
     {
         m_host.addUser(kOther, QStringLiteral("Aurora"), {{20, "77"}});
@@ -582,7 +606,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("widget");
         QTest::addColumn<QString>("page");   // where the click lands; empty: nothing opens
         QTest::addColumn<bool>("jump");
-        const QString main = QStringLiteral("https://127.0.0.1:18080");
+        const QString main = QStringLiteral("https://127.0.0.1:18443");
         QTest::newRow("More") << QString() << "More" << main + "/u/photo/albums/880001" << true;
         QTest::newRow("photo") << QString() << "SingerPic" << main + "/u/photo/albums/880001" << true;
         QTest::newRow("car") << QString() << "Car" << main + "/i/privilege/carbarn" << true;
@@ -753,7 +777,7 @@ private Q_SLOTS:
         tips->onXuFeiLabelClicked();
         QVERIFY(tips->tipsFrame());
         QMetaObject::invokeMethod(tips->tipsFrame()->findChild<KivLabelWidget*>(QStringLiteral("xuFeiLabel")), "clicked");
-        QCOMPARE(openedLanding(), QStringLiteral("https://127.0.0.1:18080/i/privilege/noble"));
+        QCOMPARE(openedLanding(), QStringLiteral("https://127.0.0.1:18443/i/privilege/noble"));
         QMetaObject::invokeMethod(know, "clicked");
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!tips->tipsFrame());

@@ -93,6 +93,14 @@ QString withItem(const QString& jump, const QString& key, const QString& value)
     return url.toString(QUrl::FullyEncoded);
 }
 
+// The certificate of the simulator's TLS port: the browser trusts it and nothing else.
+QSslCertificate simulatorCertificate()
+{
+    const QList<QSslCertificate> found =
+        QSslCertificate::fromPath(glimmerix::backend::BackendSimulator::tlsCertificateFile(), QSsl::Pem);
+    return found.value(0);
+}
+
 // The document's title: the simulator's pages are titled with their path.
 QString titleOf(const QString& dom)
 {
@@ -131,6 +139,7 @@ private Q_SLOTS:
 
     void cardButtonsJumpToTheirPages()
     {
+        QVERIFY(!simulatorCertificate().isNull());
         QFETCH(UID_T, uid);
         QFETCH(QString, badge);
         QFETCH(QString, button);
@@ -147,7 +156,7 @@ private Q_SLOTS:
         QVERIFY(!QUrlQuery(QUrl(jump)).queryItemValue(QStringLiteral("ticket")).isEmpty());
         QCOMPARE(busiUrlOf(jump), backend.httpsBase() + path);
 
-        HeadlessBrowser browser(backend.simulator()->tlsCertificate());
+        HeadlessBrowser browser(simulatorCertificate());
         const QString dom = browser.dumpDom(jump);
         QVERIFY2(!dom.isEmpty(), qPrintable(browser.error() + QLatin1Char(' ') + browser.arguments().join(QLatin1Char(' '))));
         // Only the redirect leads there: the login service itself serves no such page.
@@ -181,7 +190,7 @@ private Q_SLOTS:
         const QString changed = withItem(jump, key, value);
         QCOMPARE(QUrlQuery(QUrl(changed)).queryItemValue(QStringLiteral("appid")), QStringLiteral("5060"));
 
-        HeadlessBrowser browser(sandbox.session->backend().simulator()->tlsCertificate());
+        HeadlessBrowser browser(simulatorCertificate());
         const QString dom = browser.dumpDom(changed);
         QVERIFY2(!dom.isEmpty(), qPrintable(browser.error()));
         QVERIFY2(dom.contains(refusal), qPrintable(dom));
