@@ -7,11 +7,3 @@ function(glimmerix_warnings target)
     $<$<BOOL:${GLIMMERIX_WERROR}>:-Werror>)
 endfunction()
 
-# glimmerix_optional_subdirs(<dir>...): adds each listed sub-folder that has a CMakeLists.txt.
-macro(glimmerix_optional_subdirs)
-  foreach(_dir ${ARGN})
-    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${_dir}/CMakeLists.txt)
-      add_subdirectory(${_dir})
-    endif()
-  endforeach()
-endmacro()

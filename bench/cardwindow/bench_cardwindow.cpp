@@ -5,6 +5,7 @@
 // ratio of the medians of CPU time is printed; then the two are measured in 2000 pairs,
 // the figure the target is judged by.
 #include "cardhost.h"
+#include "cardtestcase.h"
 
 #include "glimmerixwindow.h"
 #include "modulemgr.h"
@@ -32,7 +33,6 @@
 
 namespace {
 
-constexpr UID_T kMyUid = 10006;
 constexpr UID_T kSinger = 10001;
 const QPoint kHover(400, 300);
 const QString kLayout = QStringLiteral(":/theme/entglimmerix/resources/layout/GlimmerixTitle.xml");
@@ -241,7 +241,7 @@ int main(int argc, char** argv)
 
     CardHost host;
     g_host = &host;
-    if (!host.load(kMyUid))
+    if (!host.load(cardtest::kMyUid))
         return 1;
     host.enter();
     host.addUser(kSinger, QStringLiteral("Aurora"), {{20, "7"}, {53, "3"}});

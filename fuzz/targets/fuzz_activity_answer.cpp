@@ -1,6 +1,9 @@
-// 300/123: PAppActionEx (with inflation of its data) and the PActivityBatchQuerySingerInfoResp inside.
+// 300/123: PAppActionEx (with inflation of its data) and the PActivityBatchQuerySingerInfoResp
+// inside, read into the activity states as the protocol client reads it.
 
+#include "cardanswers.h"
 #include "fuzzsupport.h"
+
 #include "protocol/catalogue.h"
 
 namespace {
@@ -32,12 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const std::string body = in.wrap ? zippedAction(in.rest, in.hint) : in.rest;
     try {
-        sox::PAppActionEx action;
-        action.unpack(body);
-        if (action.appId == sox::kActivityAppId && action.actionType == sox::kActivityResAction) {
-            sox::PActivityBatchQuerySingerInfoResp resp;
-            resp.unpack(action.data);
-        }
+        glimmerix::readActivityAnswer(body);
     } catch (const sox::UnpackError&) {
     }
     return 0;

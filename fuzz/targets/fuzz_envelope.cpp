@@ -1,4 +1,6 @@
-// The envelope and the dispatch the protocol client does on both connections.
+// The envelope and the reading the protocol client does on both connections.
+
+#include "cardanswers.h"
 
 #include "protocol/catalogue.h"
 
@@ -13,29 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     for (const auto conn : {sox::ServiceConnection::AppId, sox::ServiceConnection::AppIdEnt}) {
         try {
-            switch (sox::classifyIncoming(conn, packet.maxType, packet.minType)) {
-            case sox::IncomingMessage::SingerInfo: {
-                sox::tagResCardLightInfoZip a;
-                a.unpack(packet.body());
-                break;
-            }
-            case sox::IncomingMessage::NobleInfo: {
-                sox::tagResNobleInfoZip a;
-                a.unpack(packet.body());
-                break;
-            }
-            case sox::IncomingMessage::SingerActivity: {
-                sox::PAppActionEx a;
-                a.unpack(packet.body());
-                break;
-            }
-            case sox::IncomingMessage::SubscribeInfo: {
-                sox::PComboAppActionCZipMsg m;
-                m.unpack(packet.body());
-                break;
-            }
-            case sox::IncomingMessage::Ignored: break;
-            }
+            glimmerix::readIncoming(conn, packet.maxType, packet.minType, packet.body());
         } catch (const sox::UnpackError&) {
         }
     }

@@ -1,6 +1,9 @@
-// 32/3: tagResNobleInfoZip with its inflated tagResNobleInfo.
+// 32/3: tagResNobleInfoZip with its inflated tagResNobleInfo, read into the noble, car
+// and medal records as the protocol client reads it.
 
+#include "cardanswers.h"
 #include "fuzzsupport.h"
+
 #include "protocol/catalogue.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -10,8 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const std::string body = in.wrap ? fuzzsupport::zippedFrame(in.rest, in.hint) : in.rest;
     try {
-        sox::tagResNobleInfoZip answer;
-        answer.unpack(body);
+        glimmerix::readNobleAnswer(body);
     } catch (const sox::UnpackError&) {
     }
     return 0;

@@ -1,6 +1,9 @@
-// 32/1: tagResCardLightInfoZip with its inflated tagResCardLightInfo.
+// 32/1: tagResCardLightInfoZip with its inflated tagResCardLightInfo, read into the
+// singer record as the protocol client reads it.
 
+#include "cardanswers.h"
 #include "fuzzsupport.h"
+
 #include "protocol/catalogue.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -12,8 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (in.wrap)
         body = std::string("\x01\x4d\x00\x00\x00", 5) + fuzzsupport::zippedFrame(in.rest, in.hint);
     try {
-        sox::tagResCardLightInfoZip answer;
-        answer.unpack(body);
+        glimmerix::readSingerAnswer(body);
     } catch (const sox::UnpackError&) {
     }
     return 0;

@@ -1,6 +1,9 @@
-// 300/120: PComboAppActionCZipMsg (plain or compressed list) and the answers in its actions.
+// 300/120: PComboAppActionCZipMsg (plain or compressed list) and the answers in its
+// actions, read into subscription results as the protocol client reads it.
 
+#include "cardanswers.h"
 #include "fuzzsupport.h"
+
 #include "protocol/catalogue.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -17,16 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         body += fuzzsupport::zippedFrame(in.rest, in.hint);
     }
     try {
-        sox::PComboAppActionCZipMsg msg;
-        msg.unpack(body);
-        for (const sox::PAppAction& action : msg.actions) {
-            if (action.svcType != sox::kSubscribeSvcType || action.appId != sox::kSubscribeAppId)
-                continue;
-            if (action.actionType == sox::kSubscribeResAction || action.actionType == sox::kCancelSubscribeResAction) {
-                sox::SubscribeAnchorRes res;
-                res.unpack(action.data);
-            }
-        }
+        glimmerix::readSubscribeAnswer(body);
     } catch (const sox::UnpackError&) {
     }
     return 0;

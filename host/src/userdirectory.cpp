@@ -1,7 +1,7 @@
 #include "hostkit/userdirectory.h"
 
 #include "ktbase/nameregistry.h"
-#include "protocol/pluginextentprops.h"
+#include "glimmerixwire/propertyblob.h"
 
 bool HostChannelUser::hasProperty(std::uint16_t id)
 {
@@ -58,9 +58,7 @@ std::uint16_t HostUserDirectory::pluginExtentPropertyId()
 
 std::string HostUserDirectory::packPluginExtent(const std::map<std::uint16_t, std::string>& props)
 {
-    sox::PluginExtentProps blob;
-    blob.props = props;
-    return sox::packToString(blob);
+    return glimmerix::wire::packPropertyBlob(props);
 }
 
 HostChannelUser* HostUserDirectory::rowFor(UID_T uid)

@@ -7,7 +7,6 @@
 #include "hostkit/kitsignals.h"
 
 #include "glimmerixwire/wirejson.h"
-#include "protocol/messagenumbers.h"
 
 #include <QJsonDocument>
 
@@ -29,10 +28,8 @@ QJsonValue decoded(const glimmerix::wire::DecodeResult& result)
 
 QJsonValue decodeReceived(std::uint32_t appId, const std::string& bytes)
 {
-    if (appId == sox::kAppId)
-        return decoded(glimmerix::wire::decodeReceived(sox::ServiceConnection::AppId, bytes));
-    if (appId == sox::kAppIdEnt)
-        return decoded(glimmerix::wire::decodeReceived(sox::ServiceConnection::AppIdEnt, bytes));
+    if (const auto conn = glimmerix::wire::connectionOfAppId(appId))
+        return decoded(glimmerix::wire::decodeReceived(*conn, bytes));
     return QJsonValue::Null;
 }
 

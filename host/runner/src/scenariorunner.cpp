@@ -12,7 +12,6 @@
 #include "glimmerixwire/wirejson.h"
 #include "kivfw/kivframewindow.h"
 #include "kivfw/kthttpmanager.h"
-#include "protocol/messagenumbers.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -69,10 +68,8 @@ bool parsePoint(const QJsonValue& value, QPoint* point)
 // "appid" / "appid_ent" or the number.
 std::optional<std::uint32_t> parseAppId(const QJsonValue& value)
 {
-    if (value.toString() == QLatin1String("appid"))
-        return sox::kAppId;
-    if (value.toString() == QLatin1String("appid_ent"))
-        return sox::kAppIdEnt;
+    if (const auto conn = glimmerix::wire::connectionNamed(value.toString().toStdString()))
+        return glimmerix::wire::appIdOf(*conn);
     return toU32(value);
 }
 

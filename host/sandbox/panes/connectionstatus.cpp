@@ -2,7 +2,7 @@
 
 #include "session/sandboxsession.h"
 
-#include "protocol/messagenumbers.h"
+#include "glimmerixwire/wirejson.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,7 +22,8 @@ ConnectionStatus::ConnectionStatus(SandboxSession& session, QWidget* parent)
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(4, 0, 4, 0);
     layout->addWidget(m_component);
-    for (quint32 appId : {sox::kAppId, sox::kAppIdEnt}) {
+    for (const auto connection : {sox::ServiceConnection::AppId, sox::ServiceConnection::AppIdEnt}) {
+        const quint32 appId = glimmerix::wire::appIdOf(connection);
         auto* label = new QLabel(this);
         label->setObjectName(QStringLiteral("connection%1").arg(appId));
         m_connections.insert(appId, label);

@@ -1,7 +1,6 @@
 #include "wiremodel.h"
 
 #include "glimmerixwire/wirejson.h"
-#include "protocol/messagenumbers.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -72,9 +71,8 @@ void WireModel::addFrameSent(quint32 appId, quint32 connectionId, const QByteArr
 void WireModel::addFrameReceived(quint32 appId, quint32 connectionId, const QByteArray& bytes, bool injected)
 {
     Decoded decoded;
-    if (appId == sox::kAppId || appId == sox::kAppIdEnt) {
-        const auto conn = appId == sox::kAppId ? sox::ServiceConnection::AppId : sox::ServiceConnection::AppIdEnt;
-        decoded = describe(glimmerix::wire::decodeReceived(conn, bytes.toStdString()), bytes);
+    if (const auto conn = glimmerix::wire::connectionOfAppId(appId)) {
+        decoded = describe(glimmerix::wire::decodeReceived(*conn, bytes.toStdString()), bytes);
     } else {
         decoded = {QStringLiteral("%1 bytes on an unknown application").arg(bytes.size()), QString::fromLatin1(bytes.toHex(' '))};
     }

@@ -19,7 +19,7 @@
 #include "kivfw/kivframewindow.h"
 #include "kivfw/kivlabelwidget.h"
 #include "kivfw/kivwidget.h"
-#include "protocol/messagenumbers.h"
+#include "glimmerixwire/wirejson.h"
 
 #include <QDateTime>
 #include <QGuiApplication>
@@ -47,6 +47,8 @@ constexpr int kCardWidth = 270;
 constexpr UID_T kSinger = 10001;      // a singer and noble with photos, car and medals
 constexpr UID_T kNoticePeer = 30005;  // a video-together peer whom the logged-in user does not follow yet
 constexpr double kEnoughAlike = 0.9;
+const quint32 kAppId = glimmerix::wire::appIdOf(sox::ServiceConnection::AppId);
+const quint32 kAppIdEnt = glimmerix::wire::appIdOf(sox::ServiceConnection::AppIdEnt);
 
 // The card's height as its manager sizes it: the whole layout less the box the kind
 // hides, less the medal row when there are no medals.
@@ -132,8 +134,8 @@ void TourDriver::buildStages()
         waitUntil(
             [this] {
                 return m_session.isInChannel()
-                       && m_window.connectionStatus().connectionText(sox::kAppId).contains(QLatin1String("ready"))
-                       && m_window.connectionStatus().connectionText(sox::kAppIdEnt).contains(QLatin1String("ready"));
+                       && m_window.connectionStatus().connectionText(kAppId).contains(QLatin1String("ready"))
+                       && m_window.connectionStatus().connectionText(kAppIdEnt).contains(QLatin1String("ready"));
             },
             5000, QStringLiteral("both service connections are ready")),
         glideTo([this] { return restingPlace(); }),
@@ -214,7 +216,7 @@ void TourDriver::buildStages()
                 const WireModel& wire = m_window.wirePane().model();
                 for (int row = m_wireStart; row < wire.rowCount(); ++row)
                     if (wire.index(row, WireModel::KindColumn).data().toString() == QLatin1String("in")
-                        && wire.index(row, WireModel::WhereColumn).data().toString().startsWith(QString::number(sox::kAppIdEnt)))
+                        && wire.index(row, WireModel::WhereColumn).data().toString().startsWith(QString::number(kAppIdEnt)))
                         return true;
                 return false;
             },
@@ -247,7 +249,7 @@ void TourDriver::buildStages()
         screenshot([this](const QImage&) {
             const HeadlessRowPainter::Row row = m_session.kit().painter().paintRow(IndicatorView::UserList, kSinger);
             check(row.cells.isEmpty(), QStringLiteral("the rows lay out no badge cells"));
-            check(m_window.connectionStatus().connectionText(sox::kAppId).contains(QLatin1String("closed")),
+            check(m_window.connectionStatus().connectionText(kAppId).contains(QLatin1String("closed")),
                   QStringLiteral("the status bar shows the connections closed"));
         })};
     m_stages.append(leave);

@@ -1,5 +1,6 @@
 #include "GlimmerixProtocol.h"
 
+#include "cardanswers.h"
 #include "commondownload.h"
 #include "entryapi.h"
 #include "logstream.h"
@@ -8,9 +9,6 @@
 #include "kivfw/kthttpmanager.h"
 #include "ktbase/nameregistry.h"
 #include "protocol/catalogue.h"
-
-#include <QByteArray>
-#include <QDateTime>
 
 #include <set>
 #include <vector>
@@ -23,63 +21,6 @@ constexpr char kUnpackErrorModule[] = "CGlimmerixProtocol_UnpackError";
 constexpr std::uint16_t kSingerLevelKey = 20;
 constexpr std::uint16_t kNobleLevelKey = 53;
 constexpr int kPreferCache = 1;
-
-const std::string* findProperty(const sox::PropertyMap& props, std::uint32_t key)
-{
-    const auto it = props.find(key);
-    return it == props.end() ? nullptr : &it->second;
-}
-
-// Decimal text; anything that is no number reads as 0.
-qint64 decimalText(const std::string& text)
-{
-    bool ok = false;
-    const qint64 value = QByteArray::fromStdString(text).toLongLong(&ok, 10);
-    return ok ? value : 0;
-}
-
-quint32 unsignedText(const std::string& text)
-{
-    bool ok = false;
-    const quint32 value = QByteArray::fromStdString(text).toUInt(&ok, 10);
-    return ok ? value : 0;
-}
-
-QString utf8Text(const std::string& text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-// One property of a singer answer: where it goes, and what is logged when it is absent
-// (nothing without a text; the fresh record's field stays as it is).
-struct SingerProperty {
-    std::uint32_t key;
-    void (*store)(SingerInfo& record, const std::string& value);
-    std::uint16_t level;
-    const char* missingText;
-};
-
-// In the order in which the answer is read.
-const SingerProperty kSingerProperties[] = {
-    {sox::MINLEVEL, [](SingerInfo& r, const std::string& v) { r.minlevel = sox::atoiBytes(v); }, kLogInfo,
-     "receive SingerInfo no MINLEVEL"},
-    {sox::MUSIC_SONGLINK, [](SingerInfo& r, const std::string& v) { r.songLink = v; }, kLogWarn,
-     "receive SingerInfo no MUSIC_SONGLINK"},
-    {sox::MUSIC_SONGNAME, [](SingerInfo& r, const std::string& v) { r.songname = v; }, kLogInfo,
-     "receive SingerInfo no MUSIC_SONGNAME"},
-    {sox::MAXPICCOUNT, [](SingerInfo& r, const std::string& v) { r.maxPicCount = sox::atoiBytes(v); }, kLogInfo,
-     nullptr},
-    {sox::MUSIC_KEY_ZONELINK, [](SingerInfo& r, const std::string& v) { r.zoneLink = v; }, kLogInfo,
-     "receive SingerInfo no MUSIC_KEY_ZONELINK"},
-    {sox::MUSIC_KEY_ALBUMLINK, [](SingerInfo& r, const std::string& v) { r.photoZoneLink = v; }, kLogInfo,
-     "receive SingerInfo no MUSIC_KEY_ALBUMLINK"},
-    {sox::CONTRACTCHANNEL, [](SingerInfo& r, const std::string& v) { r.channelNum = v; }, kLogInfo,
-     "receive SingerInfo no CONTRACTCHANNEL "},
-    {sox::SETTINGLINK, [](SingerInfo& r, const std::string& v) { r.settingLink = v; }, kLogInfo,
-     "receive SingerInfo no SETTINGLINK"},
-    {sox::LEVELNAME, [](SingerInfo& r, const std::string& v) { r.levelName = v; }, kLogInfo,
-     "receive SingerInfo no LEVELNAME"},
-};
 
 } // namespace
 
@@ -277,52 +218,45 @@ void CGlimmerixProtocol::onConnectionDataArrived(uint connId, const std::string&
 
 void CGlimmerixProtocol::dispatch(uint connId, std::uint32_t maxType, std::uint32_t minType, const std::string& body)
 {
-    if (connId == m_appIdConnId) {
-        if (maxType == sox::kCardInfoMaxType && minType == sox::kSingerInfoResMinType) {
-            _OnResSingerInfo(body);
-            GLOG(kLogWarn, "CGlimmerixProtocol::onConnectionDataArrived") << "resSingerInfo";
-        } else if (maxType == sox::kCardInfoMaxType && minType == sox::kNobleInfoResMinType) {
-            _OnResNobleInfo(body);
-            GLOG(kLogWarn, "CGlimmerixProtocol::onConnectionDataArrived") << "resNobleInfo";
-        } else if (maxType == sox::kAppActionMaxType && minType == sox::kSingerActivityMinType) {
-            _OnResSingerActivityInfo(body);
-        }
-    } else if (connId == m_appIdEntConnId) {
-        if (maxType == sox::kAppActionMaxType && minType == sox::kSubscribeResMinType)
-            _OnResSubscribeInfo(body);
+    sox::ServiceConnection conn;
+    if (connId == m_appIdConnId)
+        conn = sox::ServiceConnection::AppId;
+    else if (connId == m_appIdEntConnId)
+        conn = sox::ServiceConnection::AppIdEnt;
+    else
+        return;
+    const glimmerix::IncomingAnswer answer = glimmerix::readIncoming(conn, maxType, minType, body);
+    if (const auto* singer = std::get_if<glimmerix::SingerAnswer>(&answer)) {
+        _OnResSingerInfo(*singer);
+        GLOG(kLogWarn, "CGlimmerixProtocol::onConnectionDataArrived") << "resSingerInfo";
+    } else if (const auto* noble = std::get_if<glimmerix::NobleAnswer>(&answer)) {
+        _OnResNobleInfo(*noble);
+        GLOG(kLogWarn, "CGlimmerixProtocol::onConnectionDataArrived") << "resNobleInfo";
+    } else if (const auto* activity = std::get_if<glimmerix::ActivityAnswer>(&answer)) {
+        _OnResSingerActivityInfo(*activity);
+    } else if (const auto* subscription = std::get_if<glimmerix::SubscribeAnswer>(&answer)) {
+        _OnResSubscribeInfo(*subscription);
     }
 }
 
-void CGlimmerixProtocol::_OnResSingerInfo(const std::string& body)
+void CGlimmerixProtocol::_OnResSingerInfo(const glimmerix::SingerAnswer& answer)
 {
-    sox::tagResCardLightInfoZip answer;
-    answer.unpack(body);
+    const char* const tag = "CGlimmerixProtocol::_OnResSingerInfo";
     if (!answer.success) {
-        GLOG(kLogInfo, "CGlimmerixProtocol::_OnResSingerInfo") << "receive SingerInfo error";
+        GLOG(kLogInfo, tag) << "receive SingerInfo error";
         return;
     }
-    SingerInfo record;
-    record.uid = answer.uid;
-    const auto& props = answer.info.props;
-    const char* const tag = "CGlimmerixProtocol::_OnResSingerInfo";
-
-    for (const SingerProperty& property : kSingerProperties) {
-        if (const std::string* value = findProperty(props, property.key))
-            property.store(record, *value);
-        else if (property.missingText)
-            GLOG(property.level, tag) << property.missingText;
-    }
-
+    for (const glimmerix::ReadNote& note : answer.missing)
+        GLOG(note.level, tag) << note.text;
+    const SingerInfo& record = answer.record;
     GLOG(kLogInfo, tag) << "singinfo uid = " << record.uid << "; minlevel = " << record.minlevel
                         << "; songLink = " << record.songLink << "; levelName = " << record.levelName
                         << "; settingLink = " << record.settingLink << "; nickName = " << record.nickName
                         << "; zoneLink = " << record.zoneLink << "; photoZoneLink = " << record.photoZoneLink
                         << "; channelNum = " << record.channelNum << "; maxPicCount = " << record.maxPicCount
                         << "; songname = " << record.songname;
-    for (const auto& photo : answer.info.photos) {
-        GLOG(kLogInfo, tag) << "photoLink = " << photo.first << "; photoPageLink = " << photo.second;
-        record.photos.append(PhotoItem{photo.first, photo.second});
-    }
+    for (const PhotoItem& photo : record.photos)
+        GLOG(kLogInfo, tag) << "photoLink = " << photo.photoLink << "; photoPageLink = " << photo.photoPageLink;
 
     if (!m_pOnAirCardMgr) {
         GLOG(kLogWarn, tag) << "onaircardmgr is null";
@@ -332,102 +266,47 @@ void CGlimmerixProtocol::_OnResSingerInfo(const std::string& body)
     m_pOnAirCardMgr->infoComeShowWindow(UID_T(record.uid));
 }
 
-void CGlimmerixProtocol::_OnResNobleInfo(const std::string& body)
+void CGlimmerixProtocol::_OnResNobleInfo(const glimmerix::NobleAnswer& answer)
 {
-    sox::tagResNobleInfoZip answer;
-    answer.unpack(body);
-    const sox::tagResNobleInfo& info = answer.info;
     const char* const tag = "CGlimmerixProtocol::_OnResNobleInfo";
-    if (info.result != 0) {
-        GLOG(kLogInfo, tag) << "receive NobleInfo error result=" << info.result;
+    if (answer.result != 0) {
+        GLOG(kLogInfo, tag) << "receive NobleInfo error result=" << answer.result;
         return;
     }
-    GLOG(kLogInfo, tag) << "recevie nobleinfo id = " << info.uid;
-
-    NobleInfo record;
-    CarInfo car;
-    const auto& props = info.props;
-    if (const std::string* v = findProperty(props, sox::NOBLE_NOTICE_ENABLED))
-        record.noticeEnabled = decimalText(*v) != 0;
-    if (const std::string* v = findProperty(props, sox::NOBLE_SUBSCRIBED))
-        record.subscribed = decimalText(*v) != 0;
-    if (const std::string* v = findProperty(props, sox::NOBLE_EXPIRE_DATE))
-        record.expireDate = QDateTime::fromString(utf8Text(*v), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (const std::string* v = findProperty(props, sox::NOBLE_NAME))
-        record.nobleName = utf8Text(*v);
-    if (const std::string* v = findProperty(props, sox::NOBLE_CAR_ID)) {
-        record.carId = unsignedText(*v);
-        car.carId = record.carId;
-    }
-    if (const std::string* v = findProperty(props, sox::NOBLE_CAR_IMAGE_URL))
-        car.imageUrl = utf8Text(*v);
-    if (const std::string* v = findProperty(props, sox::NOBLE_PLATE_TYPE))
-        record.plateType = unsignedText(*v);
-    if (const std::string* v = findProperty(props, sox::NOBLE_PLATE_LEVEL))
-        record.plateLevel = unsignedText(*v);
-    if (const std::string* v = findProperty(props, sox::NOBLE_PLATE_NUMBER))
-        record.plateNumber = utf8Text(*v);
-    if (const std::string* v = findProperty(props, sox::NOBLE_CAR_STATE))
-        record.carState = unsignedText(*v);
-
+    GLOG(kLogInfo, tag) << "recevie nobleinfo id = " << answer.record.uid;
     if (!m_pOnAirCardMgr)
         return;
-    for (const auto& medalProps : info.medals) {
-        MedalInfo medal;
-        if (const std::string* v = findProperty(medalProps, sox::MEDAL_ID))
-            medal.medalId = unsignedText(*v);
-        if (const std::string* v = findProperty(medalProps, sox::MEDAL_SMALL_IMAGE_URL))
-            medal.smallImageUrl = utf8Text(*v);
+    for (const MedalInfo& medal : answer.medals)
         m_pOnAirCardMgr->addMedalInfo(medal);
-        record.medals.append(medal.medalId);
-    }
-    m_pOnAirCardMgr->addCarInfo(car);
-    record.uid = info.uid;
+    m_pOnAirCardMgr->addCarInfo(answer.car);
+    NobleInfo record = answer.record;
     m_pOnAirCardMgr->OnResNobleInfo(record);
 }
 
-void CGlimmerixProtocol::_OnResSingerActivityInfo(const std::string& body)
+void CGlimmerixProtocol::_OnResSingerActivityInfo(const glimmerix::ActivityAnswer& answer)
 {
-    sox::PAppActionEx action;
-    action.unpack(body);
-    if (action.appId != sox::kActivityAppId || action.actionType != sox::kActivityResAction)
+    if (!answer.isActivityResponse)
         return;
-    sox::PActivityBatchQuerySingerInfoResp resp;
-    resp.unpack(action.data);
-    if (resp.act_id == act_id && m_pOnAirCardMgr) {
-        QMap<UID_T, quint32> states;
-        for (const auto& [uid, status] : resp.uid_status)
-            states.insert(UID_T(uid), status);
-        m_pOnAirCardMgr->OnResSingerActivityInfo(states);
-    }
+    if (answer.actId == act_id && m_pOnAirCardMgr)
+        m_pOnAirCardMgr->OnResSingerActivityInfo(answer.states);
     GLOG(kLogInfo, "CGlimmerixProtocol::_OnResSingerActivityInfo")
-        << "CGlimmerixProtocol Rec PActivityBatchQuerySingerInfoResp:" << "act_id=" << resp.act_id
-        << "; uid_status_size=" << static_cast<std::uint32_t>(resp.uid_status.size());
+        << "CGlimmerixProtocol Rec PActivityBatchQuerySingerInfoResp:" << "act_id=" << answer.actId
+        << "; uid_status_size=" << static_cast<std::uint32_t>(answer.states.size());
 }
 
-void CGlimmerixProtocol::_OnResSubscribeInfo(const std::string& body)
+void CGlimmerixProtocol::_OnResSubscribeInfo(const glimmerix::SubscribeAnswer& answer)
 {
-    sox::PComboAppActionCZipMsg combo;
-    combo.unpack(body);
-    for (const sox::PAppAction& action : combo.actions) {
-        if (action.svcType != sox::kSubscribeSvcType || action.appId != sox::kSubscribeAppId)
-            continue;
-        std::uint32_t isCancel = 0;
-        const char* text = nullptr;
-        if (action.actionType == sox::kSubscribeResAction) {
-            text = "SubscribeAnchorRes id =";
-        } else if (action.actionType == sox::kCancelSubscribeResAction) {
-            text = "CancelSubscribeAnchorRes id =";
-            isCancel = 1;
-        } else {
-            continue;
-        }
-        sox::SubscribeAnchorRes res;
-        res.unpack(action.data);
-        GLOG(kLogInfo, "CGlimmerixProtocol::_OnResSubscribeInfo") << text << res.id << "; curid = " << res.curid;
+    for (const SubInfo& result : answer.results) {
+        GLOG(kLogInfo, "CGlimmerixProtocol::_OnResSubscribeInfo")
+            << (result.isCancel ? "CancelSubscribeAnchorRes id =" : "SubscribeAnchorRes id =") << result.id
+            << "; curid = " << result.curid;
         if (m_pOnAirCardMgr)
-            m_pOnAirCardMgr->OnResSubInfo(SubInfo{isCancel, res.result, res.curid, res.channelId, res.id});
+            m_pOnAirCardMgr->OnResSubInfo(result);
     }
+    // An action that did not read stopped the answer where it stood, as an unreadable
+    // answer does.
+    if (!answer.error.empty())
+        throw sox::UnpackError(answer.error);
 }
 
 void CGlimmerixProtocol::insertDownloadQueue(const QString& url, UID_T uid)

@@ -12,6 +12,13 @@
 class KTHttpResponse;
 class OnAirCardMgr;
 
+namespace glimmerix {
+struct SingerAnswer;
+struct NobleAnswer;
+struct ActivityAnswer;
+struct SubscribeAnswer;
+} // namespace glimmerix
+
 // The component's client of the backend while the user is inside a channel: two
 // service connections (application ids 15004 and 15012), the card requests and their
 // answers, the singer photo queue and the light tests on the users' property blobs.
@@ -75,10 +82,11 @@ private:
     };
     bool openServiceConnection(comptr<IZQServiceConnectionEx>& connection, const ConnectionSetup& setup);
     void dispatch(uint connId, std::uint32_t maxType, std::uint32_t minType, const std::string& body);
-    void _OnResSingerInfo(const std::string& body);
-    void _OnResNobleInfo(const std::string& body);
-    void _OnResSingerActivityInfo(const std::string& body);
-    void _OnResSubscribeInfo(const std::string& body);
+    // Apply what glimmerix::readIncoming read (cardanswers.h).
+    void _OnResSingerInfo(const glimmerix::SingerAnswer& answer);
+    void _OnResNobleInfo(const glimmerix::NobleAnswer& answer);
+    void _OnResSingerActivityInfo(const glimmerix::ActivityAnswer& answer);
+    void _OnResSubscribeInfo(const glimmerix::SubscribeAnswer& answer);
     void downloadNext();
     bool isQueuedOrDownloading(const QString& url, UID_T uid) const;
     bool readLevel(UID_T uid, std::uint16_t key, int& level) const;

@@ -100,7 +100,7 @@ void entglimmerixKivSliderWidgetExt::setValue(qreal value)
         return;
     m_value = value;
     layoutParts();
-    emit valueChanged(m_value);
+    Q_EMIT valueChanged(m_value);
 }
 
 void entglimmerixKivSliderWidgetExt::colorize(QRgb color)

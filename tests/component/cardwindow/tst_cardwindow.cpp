@@ -1,7 +1,7 @@
 // The info card through the card manager, the window manager and the real layout on
 // the host kit: what a hover builds and shows, how the card fills, updates and closes,
 // the pages it opens, and the renewal tips window.
-#include "../../card/cardhost.h"
+#include "cardtestcase.h"
 
 #include "GlimmerixProtocol.h"
 #include "cardaudioplayer.h"
@@ -18,7 +18,6 @@
 #include "kivfw/kivpushbutton.h"
 #include "kivfw/kivtheme.h"
 #include "kivfw/kivwinapi.h"
-#include "ktutility/appdatapath.h"
 
 #include <QCursor>
 #include <QDir>
@@ -30,7 +29,6 @@
 
 namespace {
 
-constexpr UID_T kMyUid = 10006;
 constexpr UID_T kOther = 10001;
 const QString kImages = QStringLiteral(":/theme/entglimmerix/resources/image/");
 const QPoint kHover(300, 300);
@@ -76,15 +74,13 @@ QString landing(const QString& opened)
 
 } // namespace
 
-class TestCardWindow : public QObject
+using cardtest::kMyUid;
+
+class TestCardWindow : public CardTestCase
 {
     Q_OBJECT
 
 private:
-    CardHost m_host;
-    QTemporaryDir m_cache;
-
-    OnAirCardMgr* mgr() { return m_host.cardMgr(); }
     GlimmerixWndManager* windows() { return mgr()->windowManager(); }
     GlimmerixWindow* window() { return windows()->window(); }
 
@@ -131,34 +127,29 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(m_cache.isValid());
-        KtUtility::AppDataPath::SetCachePath(m_cache.path());
         for (const char* variable : {"GLIMMERIX_MAIN_SITE_HOST", "GLIMMERIX_MOBILE_SITE_HOST"})
             qunsetenv(variable);
         qputenv("GLIMMERIX_FEEDBACK_SITE_HOST", "feedback.test:8443");
         m_host.kit().buddyList().setUserInfo(kOther, {{L"imid", L"880001"}});
-        QVERIFY(m_host.load(kMyUid));
+        CardTestCase::initTestCase();
     }
 
     void init()
     {
-        m_host.kit().commonService().setUid(kMyUid);
-        m_host.enter();
+        CardTestCase::init();
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(windows());
         QVERIFY(!m_host.cardFrame());
-        m_host.clearSent();
-        m_host.clearLogs();
         m_openedBefore = int(m_host.kit().openedUrls().size());
     }
 
     void cleanup()
     {
         m_host.closeCard();
-        m_host.leave();
+        CardTestCase::cleanup();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-
-    void cleanupTestCase() { m_host.unload(); }
 
     void cardBoxesByKind_data()
     {

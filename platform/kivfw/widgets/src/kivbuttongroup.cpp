@@ -34,5 +34,5 @@ void KivButtonGroup::buttonChecked(KivRadioButton* checked)
         if (button != checked)
             button->setChecked(false);
     }
-    emit checkedChanged(checked);
+    Q_EMIT checkedChanged(checked);
 }

@@ -77,7 +77,7 @@ void KivLabelWidget::openLink()
 {
     if (m_link.isEmpty())
         return;
-    emit linkActivated(m_link);
+    Q_EMIT linkActivated(m_link);
     // Only web pages: a layout's link is never a local program or file.
     const QUrl url(m_link);
     if (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"))

@@ -58,7 +58,7 @@ void KivRadioButton::setChecked(bool checked)
         if (KivButtonGroup* owner = group())
             owner->buttonChecked(this);
     }
-    emit toggled(checked);
+    Q_EMIT toggled(checked);
 }
 
 KivButtonGroup* KivRadioButton::group() const

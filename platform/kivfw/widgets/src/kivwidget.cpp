@@ -137,7 +137,7 @@ void KivWidget::hoverEnterEvent(QGraphicsSceneHoverEvent* event)
 {
     m_hovered = true;
     update();
-    emit entered();
+    Q_EMIT entered();
     QGraphicsWidget::hoverEnterEvent(event);
 }
 
@@ -145,7 +145,7 @@ void KivWidget::hoverLeaveEvent(QGraphicsSceneHoverEvent* event)
 {
     m_hovered = false;
     update();
-    emit leaved();
+    Q_EMIT leaved();
     QGraphicsWidget::hoverLeaveEvent(event);
 }
 
@@ -181,5 +181,5 @@ void KivWidget::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
     m_dragging = false;
     update();
     if (wasPressed && m_acceptClick && event->button() == Qt::LeftButton && rect().contains(event->pos()))
-        emit clicked();
+        Q_EMIT clicked();
 }

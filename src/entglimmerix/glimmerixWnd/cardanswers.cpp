@@ -1,0 +1,200 @@
+#include "cardanswers.h"
+
+#include "globaldef.h"
+
+#include "protocol/catalogue.h"
+
+#include <QByteArray>
+#include <QDateTime>
+
+namespace glimmerix {
+
+namespace {
+
+const std::string* findProperty(const sox::PropertyMap& props, std::uint32_t key)
+{
+    const auto it = props.find(key);
+    return it == props.end() ? nullptr : &it->second;
+}
+
+// Decimal text; anything that is no number reads as 0.
+qint64 decimalText(const std::string& text)
+{
+    bool ok = false;
+    const qint64 value = QByteArray::fromStdString(text).toLongLong(&ok, 10);
+    return ok ? value : 0;
+}
+
+quint32 unsignedText(const std::string& text)
+{
+    bool ok = false;
+    const quint32 value = QByteArray::fromStdString(text).toUInt(&ok, 10);
+    return ok ? value : 0;
+}
+
+QString utf8Text(const std::string& text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// One property of a singer answer: where it goes, and the line logged when it is absent
+// (none without a text; the fresh record's field stays as it is).
+struct SingerProperty
+{
+    std::uint32_t key;
+    void (*store)(SingerInfo& record, const std::string& value);
+    std::uint16_t level;
+    const char* missingText;
+};
+
+// In the order in which the answer is read.
+const SingerProperty kSingerProperties[] = {
+    {sox::MINLEVEL, [](SingerInfo& r, const std::string& v) { r.minlevel = sox::atoiBytes(v); }, kLogInfo,
+     "receive SingerInfo no MINLEVEL"},
+    {sox::MUSIC_SONGLINK, [](SingerInfo& r, const std::string& v) { r.songLink = v; }, kLogWarn,
+     "receive SingerInfo no MUSIC_SONGLINK"},
+    {sox::MUSIC_SONGNAME, [](SingerInfo& r, const std::string& v) { r.songname = v; }, kLogInfo,
+     "receive SingerInfo no MUSIC_SONGNAME"},
+    {sox::MAXPICCOUNT, [](SingerInfo& r, const std::string& v) { r.maxPicCount = sox::atoiBytes(v); }, kLogInfo,
+     nullptr},
+    {sox::MUSIC_KEY_ZONELINK, [](SingerInfo& r, const std::string& v) { r.zoneLink = v; }, kLogInfo,
+     "receive SingerInfo no MUSIC_KEY_ZONELINK"},
+    {sox::MUSIC_KEY_ALBUMLINK, [](SingerInfo& r, const std::string& v) { r.photoZoneLink = v; }, kLogInfo,
+     "receive SingerInfo no MUSIC_KEY_ALBUMLINK"},
+    {sox::CONTRACTCHANNEL, [](SingerInfo& r, const std::string& v) { r.channelNum = v; }, kLogInfo,
+     "receive SingerInfo no CONTRACTCHANNEL "},
+    {sox::SETTINGLINK, [](SingerInfo& r, const std::string& v) { r.settingLink = v; }, kLogInfo,
+     "receive SingerInfo no SETTINGLINK"},
+    {sox::LEVELNAME, [](SingerInfo& r, const std::string& v) { r.levelName = v; }, kLogInfo,
+     "receive SingerInfo no LEVELNAME"},
+};
+
+} // namespace
+
+SingerAnswer readSingerAnswer(const std::string& body)
+{
+    sox::tagResCardLightInfoZip answer;
+    answer.unpack(body);
+    SingerAnswer out;
+    out.success = answer.success;
+    if (!out.success)
+        return out;
+    out.record.uid = answer.uid;
+    for (const SingerProperty& property : kSingerProperties) {
+        if (const std::string* value = findProperty(answer.info.props, property.key))
+            property.store(out.record, *value);
+        else if (property.missingText)
+            out.missing.push_back(ReadNote{property.level, property.missingText});
+    }
+    for (const auto& photo : answer.info.photos)
+        out.record.photos.append(PhotoItem{photo.first, photo.second});
+    return out;
+}
+
+NobleAnswer readNobleAnswer(const std::string& body)
+{
+    sox::tagResNobleInfoZip answer;
+    answer.unpack(body);
+    const sox::tagResNobleInfo& info = answer.info;
+    NobleAnswer out;
+    out.result = info.result;
+    if (out.result != 0)
+        return out;
+
+    NobleInfo& record = out.record;
+    record.uid = info.uid;
+    const auto& props = info.props;
+    if (const std::string* v = findProperty(props, sox::NOBLE_NOTICE_ENABLED))
+        record.noticeEnabled = decimalText(*v) != 0;
+    if (const std::string* v = findProperty(props, sox::NOBLE_SUBSCRIBED))
+        record.subscribed = decimalText(*v) != 0;
+    if (const std::string* v = findProperty(props, sox::NOBLE_EXPIRE_DATE))
+        record.expireDate = QDateTime::fromString(utf8Text(*v), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (const std::string* v = findProperty(props, sox::NOBLE_NAME))
+        record.nobleName = utf8Text(*v);
+    if (const std::string* v = findProperty(props, sox::NOBLE_CAR_ID)) {
+        record.carId = unsignedText(*v);
+        out.car.carId = record.carId;
+    }
+    if (const std::string* v = findProperty(props, sox::NOBLE_CAR_IMAGE_URL))
+        out.car.imageUrl = utf8Text(*v);
+    if (const std::string* v = findProperty(props, sox::NOBLE_PLATE_TYPE))
+        record.plateType = unsignedText(*v);
+    if (const std::string* v = findProperty(props, sox::NOBLE_PLATE_LEVEL))
+        record.plateLevel = unsignedText(*v);
+    if (const std::string* v = findProperty(props, sox::NOBLE_PLATE_NUMBER))
+        record.plateNumber = utf8Text(*v);
+    if (const std::string* v = findProperty(props, sox::NOBLE_CAR_STATE))
+        record.carState = unsignedText(*v);
+
+    for (const auto& medalProps : info.medals) {
+        MedalInfo medal;
+        if (const std::string* v = findProperty(medalProps, sox::MEDAL_ID))
+            medal.medalId = unsignedText(*v);
+        if (const std::string* v = findProperty(medalProps, sox::MEDAL_SMALL_IMAGE_URL))
+            medal.smallImageUrl = utf8Text(*v);
+        out.medals.append(medal);
+        record.medals.append(medal.medalId);
+    }
+    return out;
+}
+
+ActivityAnswer readActivityAnswer(const std::string& body)
+{
+    sox::PAppActionEx action;
+    action.unpack(body);
+    ActivityAnswer out;
+    out.isActivityResponse = action.appId == sox::kActivityAppId && action.actionType == sox::kActivityResAction;
+    if (!out.isActivityResponse)
+        return out;
+    sox::PActivityBatchQuerySingerInfoResp resp;
+    resp.unpack(action.data);
+    out.actId = resp.act_id;
+    for (const auto& [uid, status] : resp.uid_status)
+        out.states.insert(UID_T(uid), status);
+    return out;
+}
+
+SubscribeAnswer readSubscribeAnswer(const std::string& body)
+{
+    sox::PComboAppActionCZipMsg combo;
+    combo.unpack(body);
+    SubscribeAnswer out;
+    try {
+        for (const sox::PAppAction& action : combo.actions) {
+            if (action.svcType != sox::kSubscribeSvcType || action.appId != sox::kSubscribeAppId)
+                continue;
+            std::uint32_t isCancel = 0;
+            if (action.actionType == sox::kCancelSubscribeResAction)
+                isCancel = 1;
+            else if (action.actionType != sox::kSubscribeResAction)
+                continue;
+            sox::SubscribeAnchorRes res;
+            res.unpack(action.data);
+            out.results.push_back(SubInfo{isCancel, res.result, res.curid, res.channelId, res.id});
+        }
+    } catch (const sox::UnpackError& error) {
+        out.error = error.what();
+    }
+    return out;
+}
+
+IncomingAnswer readIncoming(sox::ServiceConnection conn, std::uint32_t maxType, std::uint32_t minType,
+                            const std::string& body)
+{
+    switch (sox::classifyIncoming(conn, maxType, minType)) {
+    case sox::IncomingMessage::SingerInfo:
+        return readSingerAnswer(body);
+    case sox::IncomingMessage::NobleInfo:
+        return readNobleAnswer(body);
+    case sox::IncomingMessage::SingerActivity:
+        return readActivityAnswer(body);
+    case sox::IncomingMessage::SubscribeInfo:
+        return readSubscribeAnswer(body);
+    case sox::IncomingMessage::Ignored:
+        break;
+    }
+    return std::monostate();
+}
+
+} // namespace glimmerix

@@ -1,0 +1,184 @@
+// The badge handlers as the host paints them: noble widths and hover threshold, the
+// singer level picture cap, the mic queue badge and the video-together state behind it.
+
+#include "cardtestcase.h"
+
+#include "glimmerixhandle.h"
+#include "glimmerixonmaixu.h"
+#include "onaircardmgr.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace cardtest;
+
+class TestBadges : public CardTestCase
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void videoStreamState()
+    {
+        GlimmerixHandle handle(nullptr);
+        QSignalSpy spy(&handle, &GlimmerixHandle::updateUsersLight);
+        const auto state = [&](const QString& json) {
+            handle.onGlimmerixTicketAction(4, 5, QStringLiteral("VideoStreamState|") + json);
+        };
+        const QString on1122 = QStringLiteral("{\"BMultiVideo\":\"true\",\"VideoTogetherUids\":[\"11\",\"22\"]}");
+        state(on1122);
+        QVERIFY(handle.isMultiVideo());
+        QCOMPARE(handle.videoTogetherUids(), (QList<UID_T>{11, 22}));
+        QCOMPARE(spy.size(), 1);
+        QCOMPARE(spy.last().first().value<QSet<UID_T>>(), (QSet<UID_T>{11, 22}));
+        state(on1122);
+        QCOMPARE(spy.size(), 1); // unchanged
+
+        state(QStringLiteral("{\"BMultiVideo\":\"false\",\"VideoTogetherUids\":[\"11\"]}"));
+        QVERIFY(!handle.isMultiVideo());
+        QVERIFY(handle.videoTogetherUids().isEmpty());
+        QCOMPARE(spy.last().first().value<QSet<UID_T>>(), (QSet<UID_T>{11, 22}));
+        QVERIFY(!handle.isInVideoTogether(11));
+
+        state(QStringLiteral("{\"BMultiVideo\":\"TRUE\",\"VideoTogetherUids\":[\"22\",\"33\"]}"));
+        QCOMPARE(spy.size(), 3);
+        QCOMPARE(spy.last().first().value<QSet<UID_T>>(), (QSet<UID_T>{22, 33}));
+        state(QStringLiteral("{\"BMultiVideo\":\"true\",\"VideoTogetherUids\":[\"33\",\"22\"]}"));
+        QCOMPARE(spy.size(), 4); // the order differs
+        QVERIFY(handle.isInVideoTogether(33));
+
+        handle.clearVideoTogetherUids(0);
+        QVERIFY(!handle.isInVideoTogether(33));
+        state(QStringLiteral("{\"BMultiVideo\":\"true\",\"VideoTogetherUids\":[\"33\",\"22\"]}"));
+        QCOMPARE(spy.size(), 5); // counts as a change after the clear
+
+        state(QStringLiteral("{\"BMultiVideo\":\"true\",\"VideoTogetherUids\":[\"a\"]}"));
+        QCOMPARE(handle.videoTogetherUids(), (QList<UID_T>{0}));
+
+        m_host.clearLogs();
+        handle.onGlimmerixTicketAction(4, 5, QStringLiteral("VideoStreamState|a|b"));
+        handle.onGlimmerixTicketAction(4, 5, QStringLiteral("VideoStreamState"));
+        handle.onGlimmerixTicketAction(4, 6, QStringLiteral("x"));
+        handle.onGlimmerixTicketAction(4, 5, QStringLiteral("videostreamstate|{\"BMultiVideo\":\"false\"}"));
+        const QString tag = QStringLiteral("GlimmerixHandle::onGlimmerixTicketAction");
+        QCOMPARE(m_host.logCount(tag, QStringLiteral("ticket args size is error. size = 3")), 1);
+        QCOMPARE(m_host.logCount(tag, QStringLiteral("ticket args size is error. size = 1")), 1);
+        QCOMPARE(m_host.logCount(tag, QStringLiteral("scene or action type is invalid. scene=4, actionType=6")), 1);
+        QVERIFY(handle.isMultiVideo()); // the lower-case name did nothing
+        QCOMPARE(spy.size(), 6);
+    }
+
+    void nobleBadgeWidth_data()
+    {
+        QTest::addColumn<int>("nobleValue");
+        QTest::addColumn<quint64>("myUid");
+        QTest::addColumn<quint64>("rowUid");
+        QTest::addColumn<int>("width");
+
+        QTest::newRow("105 own row") << 105 << quint64(600) << quint64(600) << 16;
+        QTest::newRow("105 other row") << 105 << quint64(600) << quint64(601) << 0;
+        QTest::newRow("101 own row") << 101 << quint64(600) << quint64(600) << 16;
+        QTest::newRow("107 other row") << 107 << quint64(600) << quint64(601) << 0;
+        QTest::newRow("100 other row") << 100 << quint64(600) << quint64(601) << 16;
+        QTest::newRow("108 other row") << 108 << quint64(600) << quint64(601) << 16;
+        QTest::newRow("7 other row") << 7 << quint64(600) << quint64(601) << 16;
+        QTest::newRow("41002 other row") << 41002 << quint64(600) << quint64(601) << 16;
+        QTest::newRow("105 own row, id 2^32+600") << 105 << quint64(kHigh + 600) << quint64(kHigh + 600) << 0;
+    }
+
+    void nobleBadgeWidth()
+    {
+        QFETCH(int, nobleValue);
+        QFETCH(quint64, myUid);
+        QFETCH(quint64, rowUid);
+        QFETCH(int, width);
+        m_host.kit().commonService().setUid(myUid);
+        m_host.addUser(rowUid, QStringLiteral("n"), {{53, std::to_string(nobleValue)}});
+        for (const IndicatorView view : {IndicatorView::OnAirCard, IndicatorView::UserList}) {
+            const auto row = m_host.kit().painter().paintRow(view, rowUid);
+            bool found = false;
+            for (const auto& cell : row.cells) {
+                if (!cell.handlerClass.startsWith(QStringLiteral("GlimmerixOnNoble")))
+                    continue;
+                found = true;
+                QCOMPARE(cell.width, width);
+                QCOMPARE(cell.painted, double(width));
+            }
+            QVERIFY(found);
+        }
+        m_host.channel().users().removeUser(rowUid);
+    }
+
+    void nobleHoverThreshold_data()
+    {
+        QTest::addColumn<int>("nobleValue");
+        QTest::addColumn<bool>("card");
+        QTest::newRow("10000") << 10000 << true;
+        QTest::newRow("10001") << 10001 << false;
+    }
+
+    void nobleHoverThreshold()
+    {
+        QFETCH(int, nobleValue);
+        QFETCH(bool, card);
+        const UID_T uid = 700 + UID_T(nobleValue);
+        m_host.addUser(uid, QStringLiteral("h"), {{53, std::to_string(nobleValue)}});
+        m_host.kit().painter().hover(IndicatorView::OnAirCard, uid, -1, QPoint(10, 10),
+                                     m_host.channel().getWidget());
+        QCOMPARE(mgr()->lastWindowRule().uid == std::uint32_t(uid), card);
+        if (card)
+            QCOMPARE(mgr()->lastWindowRule().kind, 1);
+    }
+
+    void singerLevelPictureCap()
+    {
+        const auto badge = [&](const char* level) {
+            m_host.addUser(800, QStringLiteral("s"), {{20, level}});
+            return m_host.kit().painter().paintRow(IndicatorView::OnAirCard, 800).image;
+        };
+        const QImage fifty = badge("50");
+        QVERIFY2(QFile::exists(QStringLiteral(":/theme/entglimmerix/resources/image/newlv/small/50.png")),
+                 "the picture bundle is compiled in");
+        QCOMPARE(badge("51"), fifty);
+        QCOMPARE(badge("1000"), fifty);
+        QCOMPARE(badge("-3"), fifty); // compared unsigned
+        QVERIFY(badge("49") != fifty);
+        QVERIFY(badge("0") != badge("1"));
+        m_host.addUser(801, QStringLiteral("s"), {});
+        QCOMPARE(m_host.kit().painter().paintRow(IndicatorView::OnAirCard, 801).cells.first().width, 0);
+    }
+
+    void micQueueBadge()
+    {
+        HostComponentLevelService& service = m_host.kit().componentLevelService();
+        m_host.addUser(900, QStringLiteral("v"), {{20, "5"}});
+        m_host.addUser(901, QStringLiteral("w"), {});
+        m_host.channel().micQueue().setHolder(902);
+        service.ticketActions().raise(
+            4, 5, QStringLiteral("VideoStreamState|{\"BMultiVideo\":\"true\",\"VideoTogetherUids\":[\"900\",\"901\",\"902\"]}"));
+        QVERIFY(GlimmerixOnMaixu::isVideoTogetherPeer(900));
+        QVERIFY(!GlimmerixOnMaixu::isVideoTogetherPeer(902)); // holds the mic
+
+        HeadlessRowPainter& painter = m_host.kit().painter();
+        auto row = painter.paintRow(IndicatorView::MicQueue, 900);
+        QCOMPARE(row.cells.first().width, 61);
+        QCOMPARE(row.cells.first().painted, 61.0);
+        row = painter.paintRow(IndicatorView::MicQueue, 901); // no singer light: width 0, button anyway
+        QCOMPARE(row.cells.first().width, 0);
+        QCOMPARE(row.cells.first().painted, 61.0);
+
+        m_host.clearSent();
+        painter.click(IndicatorView::MicQueue, 900, 10);
+        QCOMPARE(m_host.sentCount(300, 101), 1);
+        m_host.kit().commonService().setUid(900);
+        painter.click(IndicatorView::MicQueue, 900, 10); // own row: nothing
+        QCOMPARE(m_host.sentCount(300, 101), 1);
+
+        mgr()->OnResSingerActivityInfo({{UID_T(903), 1}});
+        m_host.addUser(903, QStringLiteral("j"), {});
+        QCOMPARE(painter.paintRow(IndicatorView::MicQueue, 903).cells.first().painted, 16.0); // the heart
+        service.ticketActions().raise(4, 5, QStringLiteral("VideoStreamState|{\"BMultiVideo\":\"false\"}"));
+    }
+};
+
+QTEST_MAIN(TestBadges)
+#include "tst_badges.moc"

@@ -1,0 +1,134 @@
+// The HTTP side of the card data: the level reply, the logged-in jump address and the
+// pages waiting for a ticket.
+
+#include "cardtestcase.h"
+
+#include "entprotocol.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <time.h>
+
+using namespace cardtest;
+
+class TestEntProtocol : public CardTestCase
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void levelReplyWalk_data()
+    {
+        QTest::addColumn<QString>("json");
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<bool>("singer");
+        QTest::addColumn<uint>("minLevel");
+        QTest::addColumn<uint>("maxLevel");
+        QTest::addColumn<uint>("noble");
+        QTest::addColumn<QString>("expire");
+
+        const auto reply = [](const char* user, const char* fields) {
+            return QStringLiteral("{\"result\":\"0\",\"levelOrderMap\":[{\"%1\":[{%2}]}]}")
+                .arg(QLatin1String(user), QLatin1String(fields));
+        };
+        QTest::newRow("simulator shape")
+            << reply("12345", "\"noble\":\"3\",\"expire_date\":\"2015-03-09 08:00:00\",\"is_singer\":\"true\","
+                              "\"max_level\":\"7\",\"min_level\":\"3\"")
+            << true << true << 3u << 7u << 3u << "2015/3/9";
+        QTest::newRow("result 1") << QStringLiteral("{\"result\":\"1\",\"levelOrderMap\":[]}") << false << true << 0u
+                                  << 0u << 0u << "";
+        QTest::newRow("other user node") << reply("123", "\"max_level\":\"7\"") << false << true << 0u << 0u << 0u << "";
+        QTest::newRow("non-singer first")
+            << reply("12345", "\"is_singer\":\"false\",\"max_level\":\"20\"") << true << false << 0u << 0u << 0u << "";
+        QTest::newRow("noble abc")
+            << reply("12345", "\"min_level\":\"3\",\"max_level\":\"7\",\"noble\":\"abc\"") << true << true << 3u << 7u
+            << 0u << "";
+        QTest::newRow("date alone") << reply("12345", "\"expire_date\":\"2015-03-09\"") << true << true << 0u << 0u
+                                    << 0u << "";
+        // Read in a zone with daylight saving (below): 02:30 on that day does not exist
+        // as a local time, and the date must survive that.
+        QTest::newRow("skipped local hour") << reply("12345", "\"expire_date\":\"2015-03-29 02:30:00\"") << true
+                                            << true << 0u << 0u << 0u << "2015/3/29";
+        QTest::newRow("hour 25") << reply("12345", "\"expire_date\":\"2015-03-09 25:00:00\"") << true << true << 0u
+                                 << 0u << 0u << "";
+        QTest::newRow("not json") << QStringLiteral("{\"result\":") << false << true << 0u << 0u << 0u << "";
+        QTest::newRow("members swapped")
+            << QStringLiteral("{\"levelOrderMap\":[],\"result\":\"0\"}") << false << true << 0u << 0u << 0u << "";
+    }
+
+    void levelReplyWalk()
+    {
+        QFETCH(QString, json);
+        QFETCH(bool, stored);
+        // A POSIX rule needs no zone database: clocks go from 02:00 to 03:00 on the
+        // last Sunday of March.
+        const bool hadZone = qEnvironmentVariableIsSet("TZ");
+        const QByteArray zone = qgetenv("TZ");
+        qputenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3");
+        tzset();
+        LevelOrderInfo info;
+        const bool parsed = glimmerix::parseLevelReply(json, 12345, info);
+        if (hadZone)
+            qputenv("TZ", zone);
+        else
+            qunsetenv("TZ");
+        tzset();
+        QCOMPARE(parsed, stored);
+        if (!stored)
+            return;
+        QFETCH(bool, singer);
+        QFETCH(uint, minLevel);
+        QFETCH(uint, maxLevel);
+        QFETCH(uint, noble);
+        QFETCH(QString, expire);
+        QCOMPARE(info.uid, 12345u);
+        QCOMPARE(info.isSinger, singer);
+        QCOMPARE(info.minLevel, minLevel);
+        QCOMPARE(info.maxLevel, maxLevel);
+        QCOMPARE(info.noble, noble);
+        QCOMPARE(info.expireDate, expire);
+    }
+
+    void jumpEncoding_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("encoded");
+        QTest::newRow("reserved") << "http://a/b?c=d&e f" << "http%3A%2F%2Fa%2Fb%3Fc%3Dd%26e%20f";
+        QTest::newRow("unreserved") << "AZaz09-._~" << "AZaz09-._~";
+        QTest::newRow("utf-8") << QString::fromUtf8("\xc3\xa9") << "%C3%A9";
+    }
+
+    void jumpEncoding()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, encoded);
+        const EntProtocol service(nullptr, nullptr, nullptr);
+        const QString address = QString::fromStdWString(service.jumpAddress(page, L"TK"));
+        QCOMPARE(address, QStringLiteral("http://%1/lgn/jump/authentication.do?ticket=TK&appid=5060&busiUrl=%2"
+                                         "&action=authenticate")
+                              .arg(service.loginServiceHost(), encoded));
+    }
+
+    void ticketQueue()
+    {
+        EntProtocol service(nullptr, nullptr, nullptr);
+        const int before = m_host.kit().openedUrls().size();
+        service.openUrlWithTicket(QStringLiteral("http://127.0.0.1/one"));
+        service.openUrlWithTicket(QStringLiteral("http://127.0.0.1/two"));
+        service.onTicketArriveSignal(30029, L"secret-ticket");
+        QCOMPARE(m_host.kit().openedUrls().size(), before);
+        service.onTicketArriveSignal(30028, L"secret-ticket");
+        QCOMPARE(m_host.kit().openedUrls().size(), before + 1);
+        QVERIFY(m_host.kit().openedUrls().last().contains(QStringLiteral("busiUrl=http%3A%2F%2F127.0.0.1%2Fone")));
+        QCOMPARE(service.pendingPageCount(), 1);
+        service.onTicketArriveSignal(30028, L"secret-ticket");
+        QVERIFY(m_host.kit().openedUrls().last().contains(QStringLiteral("%2Ftwo")));
+        service.onTicketArriveSignal(30028, L"secret-ticket"); // nothing waits: dropped
+        QCOMPARE(m_host.kit().openedUrls().size(), before + 2);
+        for (const auto& line : m_host.kit().logs().lines())
+            QVERIFY2(!line.text.contains(QStringLiteral("secret-ticket")), qPrintable(line.text));
+    }
+};
+
+QTEST_MAIN(TestEntProtocol)
+#include "tst_entprotocol.moc"

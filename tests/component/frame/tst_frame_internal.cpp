@@ -1,0 +1,299 @@
+// The component frame from inside: entglimmerix_core linked in, the host kit's
+// services without its library loader.
+
+#include "entryapi.h"
+#include "logstream.h"
+#include "modulemgr.h"
+
+#include "getterlog.h"
+
+#include "hostkit/hostkit.h"
+#include "kivfw/kthttpmanager.h"
+
+#include <QtTest>
+
+#include <limits>
+
+extern "C" KTRESULT createComInstance(const char* componentId, IUnk* outer, void** out);
+
+namespace {
+
+EntryApi* entryApi()
+{
+    void* out = nullptr;
+    if (createComInstance(kEntGlimmerixComponentId, nullptr, &out) != KT_S_OK)
+        return nullptr;
+    return static_cast<EntryApi*>(static_cast<IEntGlimmerix*>(out));
+}
+
+QString textOf(const LogStream& stream)
+{
+    return QString::fromUtf16(stream.text(), stream.length());
+}
+
+} // namespace
+
+class TestFrameInternal : public QObject
+{
+    Q_OBJECT
+
+private:
+    HostKit m_host;
+
+    // The root every function but load starts from: component information 7/3 and a
+    // logged-in user with a 64-bit id.
+    void prepareRoot()
+    {
+        m_host.root().setComponentInfo(7, 3);
+        m_host.commonService().setUid(0x1234567890ULL);
+    }
+
+private Q_SLOTS:
+    // load starts unloaded and loads; every other function starts loaded (the root
+    // context, once stored, is never cleared: the getters without it are in
+    // tst_frame_rootless) and without reports.
+    void init()
+    {
+        const bool loading = qstrcmp(QTest::currentTestFunction(), "load") == 0;
+        if (loading && ModuleMgr::instance())
+            QVERIFY(entryApi()->onUnLoad(0));
+        if (!loading && !ModuleMgr::instance()) {
+            prepareRoot();
+            QVERIFY(entryApi()->onLoad(&m_host.root(), 0));
+        }
+        m_host.mainFrameService().clearReports();
+    }
+
+    void cleanupTestCase()
+    {
+        // What the component asked of HTTP (the level data of the logged-in user, photos) has
+        // ended: a request still open when the application object goes leaves Qt's HTTP
+        // objects behind.
+        QTRY_COMPARE(KTHttpManager::instance()->pendingCount(), 0);
+        if (ModuleMgr::instance())
+            entryApi()->onUnLoad(0);
+    }
+
+    void load()
+    {
+        prepareRoot();
+        EntryApi* entry = entryApi();
+        QVERIFY(entry);
+        QCOMPARE(entry->metaObject()->className(), "EntryApi");
+        QCOMPARE(entry->qt_metacast("IEntGlimmerix"), static_cast<void*>(static_cast<IEntGlimmerix*>(entry)));
+        QVERIFY(entry->onLoad(&m_host.root(), 0));
+        QCOMPARE(EntryApi::comRoot(), static_cast<IKTComRoot*>(&m_host.root()));
+        QCOMPARE(entry->componentId(), 7u);
+        QCOMPARE(entry->componentVersion(), 3u);
+        QCOMPARE(entry->componentName(), QByteArray("com.zq.entglimmerix"));
+    }
+
+    void gettersWithRoot_data()
+    {
+        QTest::addColumn<QByteArray>("getter");
+        QTest::addColumn<QString>("text");
+
+        // With the channel, buddy and UI creator services withheld.
+        QTest::newRow("channel info") << QByteArray("getchannelInfo") << QStringLiteral("IZQChannelInfomationPtr is null");
+        QTest::newRow("user list") << QByteArray("getChannelUserListPtr") << QString();
+        QTest::newRow("mic queue") << QByteArray("getChannelMaiXuListPtr")
+                                   << QStringLiteral("IZQChannelMaiXuListPtr is null");
+        QTest::newRow("buddy list") << QByteArray("getBuddyListPtr") << QString();
+        QTest::newRow("ui creator") << QByteArray("getUICreatorPtr") << QString();
+    }
+    void gettersWithRoot()
+    {
+        QFETCH(QByteArray, getter);
+        QFETCH(QString, text);
+        const char* const withheld[] = {kChannelServiceId, kImGroupServiceId, kCommonComponentLevelServiceId};
+        std::vector<comptr<IUnk>> kept;
+        for (const char* id : withheld) {
+            kept.push_back(m_host.root().service(id));
+            m_host.root().removeService(id);
+        }
+        checkGetterLog(m_host.logs(), getter, text);
+        for (std::size_t i = 0; i < kept.size(); ++i)
+            m_host.root().setService(withheld[i], kept[i]);
+    }
+
+    void getterReleasesItsTemporaries()
+    {
+        const int before = m_host.commonService().refCount();
+        {
+            const auto authentication = EntryApi::getAuthenticationPtr();
+            QVERIFY(authentication);
+            QCOMPARE(m_host.commonService().refCount(), before + 1);
+        }
+        QCOMPARE(m_host.commonService().refCount(), before);
+    }
+
+    void loadReportRecord()
+    {
+        EntryApi* entry = entryApi();
+        m_host.mainFrameService().clearReports();
+        m_host.logs().clear();
+        entry->reportLoadComState(false);
+        entry->reportLoadComState(true);
+
+        const auto& reports = m_host.mainFrameService().reports();
+        QCOMPARE(reports.size(), std::size_t(2));
+        const QByteArray failure = QByteArray::fromHex("07000000" "03000000" "1300") + "com.zq.entglimmerix"
+                                   + QByteArray::fromHex("21030000" "0000");
+        QCOMPARE(failure.size(), 35);
+        QCOMPARE(reports[0].bytes, failure);
+        QCOMPARE(reports[0].kind, 1u);
+        QCOMPARE(reports[0].tag, std::wstring(L"ZUB"));
+        QCOMPARE(reports[0].category, 30u);
+        QCOMPARE(reports[1].bytes.mid(29, 4), QByteArray::fromHex("20030000"));
+        QCOMPARE(m_host.logs().count(QStringLiteral("EntryApi::reportLoadComState"),
+                                     QStringLiteral("report 'load component failed'")),
+                 1);
+        QCOMPARE(m_host.logs().count(QStringLiteral("EntryApi::reportLoadComState"),
+                                     QStringLiteral("report 'load component success'")),
+                 1);
+
+        // Without component information: zero id and version, empty name.
+        QCOMPARE(EntryApi::buildLoadRecord(0, 0, QByteArray(), false),
+                 QByteArray::fromHex("00000000" "00000000" "0000" "21030000" "0000"));
+    }
+
+    void reportNeedsTheDataReportService()
+    {
+        EntryApi* entry = entryApi();
+        const comptr<IUnk> service = m_host.root().service(kMainFrameServiceId);
+        m_host.root().removeService(kMainFrameServiceId);
+        entry->reportLoadComState(false); // must not crash; nothing to record it
+        m_host.root().setService(kMainFrameServiceId, service);
+        m_host.mainFrameService().clearReports();
+    }
+
+    void moduleManagerAccessors()
+    {
+        ModuleMgr* first = ModuleMgr::instance();
+        QVERIFY(first);
+        ModuleMgr::createInstance(entryApi());
+        QCOMPARE(ModuleMgr::instance(), first);
+        QVERIFY(first->getGlimmerixHandle());
+        QVERIFY(first->getOnAirCardMgr());
+
+        QCOMPARE(first->getMyUid(), UID_T(0x1234567890ULL));
+        QCOMPARE(first->getImid(5), qint64(0));
+
+        m_host.logs().clear();
+        QCOMPARE(first->getCurrentMaixuUid(), UID_T(0));
+
+        const comptr<IUnk> common = m_host.root().service(kCommonServiceId);
+        m_host.root().removeService(kCommonServiceId);
+        m_host.logs().clear();
+        QCOMPARE(first->getMyUid(), UID_T(0));
+        QCOMPARE(first->getMyUid(), UID_T(0));
+        QCOMPARE(m_host.logs().count(QStringLiteral("ModuleMgr::getMyUid"),
+                                     QStringLiteral("IZQAuthenticationPtr is null, return 0")),
+                 2);
+        m_host.root().setService(kCommonServiceId, common);
+    }
+
+    void moduleManagerOpenUrl()
+    {
+        ModuleMgr* moduleMgr = ModuleMgr::instance();
+        QVERIFY(moduleMgr);
+        const int before = m_host.openedUrls().size();
+        moduleMgr->openUrl(QStringLiteral("http://example.invalid/page"), true);
+        QCOMPARE(m_host.openedUrls().size(), before); // the logged-in jump never opens directly
+        moduleMgr->openUrl(QStringLiteral("http://example.invalid/page"), false);
+        QCOMPARE(m_host.openedUrls().size(), before + 1);
+        QCOMPARE(m_host.openedUrls().last(), QStringLiteral("http://example.invalid/page"));
+    }
+
+    void unloadDestroysTheModuleManager()
+    {
+        QVERIFY(entryApi()->onUnLoad(0));
+        QVERIFY(!ModuleMgr::instance());
+        ModuleMgr::destroyInstance(); // none: nothing happens
+        QVERIFY(!ModuleMgr::instance());
+        QVERIFY(!entryApi()->onUnLoad(0));
+        QVERIFY(m_host.mainFrameService().reports().empty());
+    }
+
+    void logStreamGrowth_data()
+    {
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("second");
+        QTest::addColumn<quint32>("capacity");
+
+        QTest::newRow("fits inline") << 511 << 0 << 511u;
+        QTest::newRow("512") << 512 << 0 << 1023u;
+        QTest::newRow("600") << 600 << 0 << 1023u;
+        QTest::newRow("1023") << 1023 << 0 << 1023u;
+        QTest::newRow("1024") << 1024 << 0 << 2047u;
+        QTest::newRow("1500") << 1500 << 0 << 2047u;
+        QTest::newRow("grown twice") << 600 << 600 << 2047u;
+        QTest::newRow("inline then grown") << 300 << 300 << 1023u;
+    }
+
+    void logStreamGrowth()
+    {
+        QFETCH(int, first);
+        QFETCH(int, second);
+        QFETCH(quint32, capacity);
+
+        LogStream stream(kLogModule, 1, __FILE__, __LINE__, "Test::growth");
+        stream << QString(first, u'a') << QString(second, u'b');
+        QCOMPARE(stream.capacity(), capacity);
+        QCOMPARE(stream.length(), quint32(first + second));
+        QCOMPARE(textOf(stream), QString(first, u'a') + QString(second, u'b'));
+        QCOMPARE(stream.text()[stream.length()], u'\0');
+    }
+
+    void logStreamFormats()
+    {
+        LogStream stream(kLogModule, 1, __FILE__, __LINE__, "Test::formats");
+        stream << std::numeric_limits<UID_T>::max() << "|" << std::numeric_limits<std::uint32_t>::max() << "|"
+               << std::numeric_limits<std::int32_t>::min() << "|" << true << "|" << false << "|";
+        stream.appendBool(2);
+        stream << "|";
+        stream.appendBool(1);
+        stream << "|" << static_cast<const char*>(nullptr) << static_cast<const wchar_t*>(nullptr) << L"ü"
+               << u"ß" << std::string("é") << QByteArray("x") << qint64(-5);
+        QCOMPARE(textOf(stream),
+                 QString::fromUtf8("18446744073709551615|4294967295|-2147483648|true|false|false|true|üßéx-5"));
+    }
+
+    void logLineDelivery()
+    {
+        m_host.logs().clear();
+        const int line = __LINE__ + 1;
+        GLOG(2, "Test::delivery") << "uid " << UID_T(9);
+        GLOG_MODULE("CGlimmerixProtocol_UnpackError", 1, "Test::module") << "x";
+
+        const auto& lines = m_host.logs().lines();
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines[0].level, std::uint16_t(2));
+        QCOMPARE(lines[0].module, QStringLiteral("entglimmerix"));
+        QCOMPARE(lines[0].tag, QStringLiteral("Test::delivery"));
+        QCOMPARE(lines[0].text, QStringLiteral("uid 9"));
+        QCOMPARE(lines[0].line, std::uint16_t(line));
+        QVERIFY(lines[0].file.endsWith(QLatin1String("tst_frame_internal.cpp")));
+        QCOMPARE(lines[0].libraryFileName, QStringLiteral("tst_frame_internal"));
+        QCOMPARE(lines[1].module, QStringLiteral("CGlimmerixProtocol_UnpackError"));
+    }
+
+    void disabledLevelDeliversAnEmptyLine()
+    {
+        KtLog::setLevelEnabled(2, false);
+        m_host.logs().clear();
+        GLOG(2, "Test::disabled") << "hidden " << 5u << QString(2000, u'x');
+        GLOG(1, "Test::enabled") << "shown";
+        KtLog::enableAllLevels();
+
+        const auto& lines = m_host.logs().lines();
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines[0].tag, QStringLiteral("Test::disabled"));
+        QCOMPARE(lines[0].level, std::uint16_t(2));
+        QVERIFY(lines[0].text.isEmpty());
+        QCOMPARE(lines[1].text, QStringLiteral("shown"));
+    }
+};
+
+QTEST_MAIN(TestFrameInternal)
+#include "tst_frame_internal.moc"

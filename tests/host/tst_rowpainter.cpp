@@ -1,0 +1,223 @@
+// The headless painter calls a view's badge handlers as the host does, and the
+// registry records their repaint requests.
+#include "hostkit/hostkit.h"
+
+#include <QCursor>
+#include <QPainter>
+#include <QWidget>
+#include <QtTest>
+
+namespace {
+
+// A badge handler that draws a filled cell and writes every call into a shared trace.
+class TraceHandler : public QObject, public ITreeIndicatorHandler
+{
+    Q_OBJECT
+public:
+    TraceHandler(QString name, int order, int width, QColor color, QStringList* trace)
+        : m_name(std::move(name)), m_order(order), m_width(width), m_color(color), m_trace(trace)
+    {
+        setObjectName(m_name);
+    }
+
+    QPoint cursorAtHover;
+    QWidget* hoverParent = nullptr;
+
+    int orderValue(std::uint32_t, std::uint32_t) override
+    {
+        m_trace->append(m_name + QStringLiteral(":order"));
+        return m_order;
+    }
+    int indicatorWidth(ITreeIndicatorUser* user, std::uint32_t, std::uint32_t) override
+    {
+        m_trace->append(QStringLiteral("%1:width:%2").arg(m_name).arg(user->uid()));
+        return m_width;
+    }
+    double paintIndicator(QPainter* painter, const QRectF& cell, ITreeIndicatorUser* user, std::uint32_t) override
+    {
+        m_trace->append(QStringLiteral("%1:paint:%2@%3+%4").arg(m_name).arg(user->uid()).arg(cell.x()).arg(cell.width()));
+        painter->fillRect(cell, m_color);
+        return cell.width();
+    }
+    int optionValue(std::uint32_t) override { return 0; }
+    void showCustomTooltip(QWidget* parent, ITreeIndicatorUser* user, std::uint32_t, std::uint32_t) override
+    {
+        m_trace->append(QStringLiteral("%1:hover:%2").arg(m_name).arg(user->uid()));
+        cursorAtHover = QCursor::pos();
+        hoverParent = parent;
+    }
+    void onClicked(UID_T uid) override { m_trace->append(QStringLiteral("%1:click:%2").arg(m_name).arg(uid)); }
+    QObject* handlerObject() override { return this; }
+
+    void requestRepaint(const QSet<UID_T>& uids) { Q_EMIT userInfoUpdated(uids); }
+
+Q_SIGNALS:
+    void userInfoUpdated(QSet<UID_T> uids);
+
+private:
+    QString m_name;
+    int m_order;
+    int m_width;
+    QColor m_color;
+    QStringList* m_trace;
+};
+
+// Two on-air handlers: a 16-pixel red cell first, a 61-pixel blue one after it.
+struct OnAirPair
+{
+    HostKit kit;
+    QStringList trace;
+    TraceHandler first{QStringLiteral("first"), 1, 16, Qt::red, &trace};
+    TraceHandler second{QStringLiteral("second"), 2, 61, Qt::blue, &trace};
+
+    OnAirPair()
+    {
+        kit.channelService().addHandler(&first);
+        kit.channelService().addHandler(&second);
+    }
+};
+
+} // namespace
+
+class TestRowPainter : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void measuresThenPaintsInOrderValue()
+    {
+        HostKit kit;
+        QStringList trace;
+        TraceHandler wide(QStringLiteral("wide"), 30, 20, Qt::red, &trace);
+        TraceHandler narrow(QStringLiteral("narrow"), 10, 16, Qt::blue, &trace);
+        TraceHandler empty(QStringLiteral("empty"), 20, 0, Qt::green, &trace);
+        HostChannelService& channel = kit.channelService();
+        channel.addMaixuHandler(&wide);
+        channel.addMaixuHandler(&narrow);
+        channel.addMaixuHandler(&empty);
+
+        const HeadlessRowPainter::Row row = kit.painter().paintRow(IndicatorView::MicQueue, 7);
+        QCOMPARE(trace, (QStringList{"wide:order", "narrow:order", "empty:order", "narrow:width:7", "empty:width:7",
+                                     "wide:width:7", "narrow:paint:7@0+16", "empty:paint:7@16+0",
+                                     "wide:paint:7@16+20"}));
+        QCOMPARE(row.cells.size(), 3);
+        QCOMPARE(row.cells[2].handlerClass, QStringLiteral("TraceHandler"));
+        QCOMPARE(row.cells[2].x, 16);
+        QCOMPARE(row.cells[2].painted, 20.0);
+        QCOMPARE(row.image.size(), QSize(36, HeadlessRowPainter::kRowHeight));
+        QCOMPARE(row.image.pixelColor(8, 10), QColor(Qt::blue));
+        QCOMPARE(row.image.pixelColor(30, 10), QColor(Qt::red));
+    }
+
+    void hoverAndClickReachTheCellUnderTheMouse()
+    {
+        OnAirPair pair;
+        HostKit& kit = pair.kit;
+        QStringList& trace = pair.trace;
+        TraceHandler& second = pair.second;
+        QWidget* parent = kit.channelService().getWidget();
+        QVERIFY(parent);
+
+        trace.clear();
+        QCOMPARE(kit.painter().hover(IndicatorView::OnAirCard, 9, 20, QPoint(640, 360), parent),
+                 QStringLiteral("TraceHandler"));
+        // Measured first, as a host lays the row out before it knows the cell.
+        QCOMPARE(trace.mid(2), (QStringList{"first:width:9", "second:width:9", "second:hover:9"}));
+        QCOMPARE(second.cursorAtHover, QPoint(640, 360));
+        QCOMPARE(second.hoverParent, parent);
+
+        trace.clear();
+        kit.painter().hover(IndicatorView::OnAirCard, 9, -1, QPoint(10, 10), parent);
+        QCOMPARE(trace.last(), QStringLiteral("first:hover:9"));
+
+        trace.clear();
+        QVERIFY(kit.painter().click(IndicatorView::OnAirCard, 9, 77).isEmpty()); // beyond the cells
+        QVERIFY(!trace.last().contains(QLatin1String("click")));
+        kit.painter().click(IndicatorView::OnAirCard, 9, 15);
+        QCOMPARE(trace.last(), QStringLiteral("first:click:9"));
+    }
+
+    void paintsIntoAViewAndRestsWhereTheCursorIs()
+    {
+        OnAirPair pair;
+        HostKit& kit = pair.kit;
+        QStringList& trace = pair.trace;
+        TraceHandler& second = pair.second;
+
+        // A view's row: the cells start at the origin and take the row's height.
+        QImage canvas(200, 40, QImage::Format_ARGB32_Premultiplied);
+        canvas.fill(Qt::white);
+        QPainter painter(&canvas);
+        trace.clear();
+        const auto cells = kit.painter().paintCells(painter, QPointF(100, 10), 24, IndicatorView::OnAirCard, 9);
+        painter.end();
+        QCOMPARE(trace.mid(4), (QStringList{"first:paint:9@100+16", "second:paint:9@116+61"}));
+        QCOMPARE(cells.size(), 2);
+        QCOMPARE(cells[1].x, 16);
+        QCOMPARE(cells[1].painted, 61.0);
+        QCOMPARE(canvas.pixelColor(99, 20), QColor(Qt::white));
+        QCOMPARE(canvas.pixelColor(108, 33), QColor(Qt::red));
+        QCOMPARE(canvas.pixelColor(150, 10), QColor(Qt::blue));
+        QCOMPARE(canvas.pixelColor(150, 34), QColor(Qt::white));
+
+        // Resting: the handler sees the cursor where the mouse is, not moved.
+        QCursor::setPos(321, 123);
+        const QPoint resting = QCursor::pos();
+        trace.clear();
+        QCOMPARE(kit.painter().showTooltip(IndicatorView::OnAirCard, 9, 30, kit.channelService().getWidget()),
+                 QStringLiteral("TraceHandler"));
+        QCOMPARE(trace.last(), QStringLiteral("second:hover:9"));
+        QCOMPARE(second.cursorAtHover, resting);
+        QVERIFY(kit.painter().showTooltip(IndicatorView::OnAirCard, 9, 90, nullptr).isEmpty());
+    }
+
+    void repaintsAreRecordedPerView()
+    {
+        HostKit kit;
+        QStringList trace;
+        TraceHandler maixu(QStringLiteral("maixu"), 8, 20, Qt::red, &trace);
+        TraceHandler singer(QStringLiteral("singer"), 33, 16, Qt::blue, &trace);
+        HostIndicatorRegistry& registry = kit.channelService().indicators();
+        QList<HostIndicatorRegistry::Repaint> seen;
+        registry.setRepaintObserver([&](const HostIndicatorRegistry::Repaint& r) { seen.append(r); });
+        kit.channelService().addMaixuHandler(&maixu);
+        kit.channelService().addUserListHandler(8, &singer);
+        kit.channelService().addUserListHandler(8, &singer); // again: still one relay
+
+        maixu.requestRepaint({11, 22});
+        singer.requestRepaint({5});
+        QCOMPARE(seen.size(), 2);
+        QCOMPARE(seen[0].view, IndicatorView::MicQueue);
+        QCOMPARE(seen[0].uids, (QSet<UID_T>{11, 22}));
+        QCOMPARE(seen[1].view, IndicatorView::UserList);
+        QCOMPARE(seen[1].handlerClass, QStringLiteral("TraceHandler"));
+        QCOMPARE(registry.repaints().size(), 2);
+    }
+
+    void userListKeysAndDeletedHandlers()
+    {
+        HostKit kit;
+        QStringList trace;
+        TraceHandler a(QStringLiteral("a"), 33, 16, Qt::red, &trace);
+        TraceHandler b(QStringLiteral("b"), 21, 16, Qt::blue, &trace);
+        auto* c = new TraceHandler(QStringLiteral("c"), 40, 16, Qt::green, &trace);
+        HostChannelService& channel = kit.channelService();
+        channel.addUserListHandler(8, &a);
+        channel.addUserListHandler(53, &b);
+        channel.addUserListHandler(8, c); // the key's new handler
+        QCOMPARE(channel.indicators().handlerCount(IndicatorView::UserList), 2);
+
+        delete c; // deleted without removal: never called again
+        trace.clear();
+        const auto row = kit.painter().paintRow(IndicatorView::UserList, 3);
+        QCOMPARE(row.cells.size(), 1);
+        QVERIFY(!trace.join(',').contains(QLatin1String("c:")));
+        QVERIFY(!trace.join(',').contains(QLatin1String("a:")));
+
+        channel.removeUserListHandler(53);
+        QCOMPARE(channel.indicators().handlerCount(IndicatorView::UserList), 0);
+    }
+};
+
+QTEST_MAIN(TestRowPainter)
+#include "tst_rowpainter.moc"
