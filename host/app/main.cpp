@@ -7,6 +7,7 @@
 //     --save-dir DIR       folder of the saveCard steps' relative paths
 //   --component PATH       the component library (default: the one built with this program)
 
+#include "hostkit/backendaddress.h"
 #include "hostkit/hostkit.h"
 #include "hostrunner/eventlog.h"
 #include "hostrunner/kiteventbridge.h"
@@ -23,7 +24,6 @@
 #include <QJsonObject>
 #include <QLoggingCategory>
 #include <QTemporaryDir>
-#include <QUrl>
 
 #include <cstdio>
 #include <cstring>
@@ -65,36 +65,6 @@ int runSmoke(const QString& componentPath)
     return loaded && unloaded ? 0 : kExitFailed;
 }
 
-// "HOST:PORT" into its parts; false for anything else.
-bool splitAddress(const QString& address, QString* host, quint16* port)
-{
-    const int colon = address.lastIndexOf(QLatin1Char(':'));
-    bool ok = false;
-    const uint value = colon > 0 ? address.mid(colon + 1).toUInt(&ok) : 0;
-    if (!ok || value == 0 || value > 65535)
-        return false;
-    *host = address.left(colon);
-    if (host->startsWith(QLatin1Char('[')) && host->endsWith(QLatin1Char(']')))
-        *host = host->mid(1, host->size() - 2);
-    *port = static_cast<quint16>(value);
-    return true;
-}
-
-// The component reads its web hosts ("HOST:PORT", no scheme) from these variables; the
-// main and feedback sites are reached over TLS when the simulator serves it.
-void pointComponentAt(const QString& httpBaseUrl, const QString& httpsAddress)
-{
-    const QUrl url(httpBaseUrl);
-    const QByteArray host = (url.host() + (url.port() > 0 ? QStringLiteral(":%1").arg(url.port()) : QString())).toUtf8();
-    for (const char* variable : {"GLIMMERIX_LEVEL_HOST", "GLIMMERIX_LOGIN_HOST", "GLIMMERIX_MAIN_SITE_HOST",
-                                 "GLIMMERIX_MOBILE_SITE_HOST", "GLIMMERIX_FEEDBACK_SITE_HOST"})
-        qputenv(variable, host);
-    if (!httpsAddress.isEmpty()) {
-        qputenv("GLIMMERIX_MAIN_SITE_HOST", httpsAddress.toUtf8());
-        qputenv("GLIMMERIX_FEEDBACK_SITE_HOST", httpsAddress.toUtf8());
-    }
-}
-
 int runScenario(const QCommandLineParser& parser, const QString& componentPath)
 {
     QString error;
@@ -114,7 +84,7 @@ int runScenario(const QCommandLineParser& parser, const QString& componentPath)
     QString httpBase;
     QString httpsAddress;
     if (parser.isSet(QStringLiteral("backend"))) {
-        if (!splitAddress(parser.value(QStringLiteral("backend")), &wireHost, &wirePort))
+        if (!backendaddress::splitHostPort(parser.value(QStringLiteral("backend")), &wireHost, &wirePort))
             return fail(kExitUsage, QStringLiteral("--backend: expected HOST:PORT"));
         httpBase = parser.value(QStringLiteral("backend-http"));
     } else {
@@ -136,7 +106,7 @@ int runScenario(const QCommandLineParser& parser, const QString& componentPath)
         httpBase = simulator->httpBaseUrl();
     }
     if (!httpBase.isEmpty())
-        pointComponentAt(httpBase, httpsAddress);
+        backendaddress::pointComponentAt(httpBase, httpsAddress.isEmpty() ? QString() : QStringLiteral("https://") + httpsAddress);
 
     HostKit host;
     host.root().setComponentInfo(1, 1);

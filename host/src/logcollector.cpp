@@ -16,7 +16,8 @@ void LogCollector::setScope(KtLog::ObserverScope scope)
 void LogCollector::subscribe(KtLog::ObserverScope scope)
 {
     m_observerId = KtLog::addObserver([this](const KtLog::LogLine& line) {
-        m_lines.append(line);
+        if (m_keep)
+            m_lines.append(line);
         if (m_echo) {
             std::fputs(qPrintable(format(line) + QLatin1Char('\n')), stdout);
             std::fflush(stdout);
@@ -24,6 +25,13 @@ void LogCollector::subscribe(KtLog::ObserverScope scope)
         if (m_observer)
             m_observer(line);
     }, scope);
+}
+
+void LogCollector::setKeeping(bool keep)
+{
+    m_keep = keep;
+    if (!keep)
+        m_lines.clear();
 }
 
 LogCollector::~LogCollector()

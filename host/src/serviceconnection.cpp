@@ -8,6 +8,19 @@
 
 Q_LOGGING_CATEGORY(lcConnection, "glimmerix.hostkit.connection")
 
+QString ServiceConnectionHub::eventKindName(EventKind kind)
+{
+    switch (kind) {
+    case EventKind::Ready:
+        return QStringLiteral("ready");
+    case EventKind::Lost:
+        return QStringLiteral("lost");
+    case EventKind::Refused:
+        return QStringLiteral("refused");
+    }
+    return QString();
+}
+
 void ServiceConnectionHub::setBackend(const QString& host, quint16 port)
 {
     m_host = host;

@@ -68,7 +68,9 @@ QImage button(const QString& kind, int state, int width, int height)
         drawText(painter, area.translated(0, state == 2 ? 1 : 0), QStringLiteral("续费"), cjkFont(12, true), QColor(170, 30, 40));
     } else if (kind == QLatin1String("notice") || kind == QLatin1String("live-notice")) {
         const bool subscribed = state == 3;
-        const QColor fill = subscribed ? QColor(255, 255, 255, 70) : QColor(255, 90, 130);
+        // The card's button lies on the photo; the mic queue's on a light list row.
+        const QColor done = kind == QLatin1String("notice") ? QColor(255, 255, 255, 70) : QColor(150, 146, 168);
+        const QColor fill = subscribed ? done : QColor(255, 90, 130);
         painter.setPen(Qt::NoPen);
         painter.setBrush(fill);
         painter.drawPath(roundedPath(area, height / 2.0, AllCorners));

@@ -63,8 +63,10 @@ public:
     int enterChannel(std::uint32_t channelId, std::uint32_t subChannelId, ChannelDelivery delivery);
     int leaveChannel(ChannelDelivery delivery);
 
-    // Addresses the component asked the browser to open; the browser is never started.
+    // Addresses the component asked the browser to open (accepted ones). The browser
+    // is started only when allowed (a desktop host); tests and scripts never start it.
     const QStringList& openedUrls() const { return m_openedUrls; }
+    void setBrowserAllowed(bool allowed) { m_browserAllowed = allowed; }
     // Sees every address as it is opened (accepted or refused by the address check).
     void setOpenUrlObserver(std::function<void(const QString& url, bool accepted)> observer)
     {
@@ -86,4 +88,5 @@ private:
     QStringList m_openedUrls;
     std::function<void(const QString&, bool)> m_openUrlCallback;
     int m_openUrlObserver = 0;
+    bool m_browserAllowed = false;
 };

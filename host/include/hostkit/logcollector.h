@@ -31,6 +31,9 @@ public:
 
     // Sees each line as it arrives.
     void setLineObserver(std::function<void(const KtLog::LogLine&)> observer) { m_observer = std::move(observer); }
+    // Whether lines are kept for lines() (on by default); off, they only reach the echo
+    // and the observer, for a run of any length.
+    void setKeeping(bool keep);
 
 private:
     void subscribe(KtLog::ObserverScope scope);
@@ -38,5 +41,6 @@ private:
     QVector<KtLog::LogLine> m_lines;
     int m_observerId = 0;
     bool m_echo = false;
+    bool m_keep = true;
     std::function<void(const KtLog::LogLine&)> m_observer;
 };

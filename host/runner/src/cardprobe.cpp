@@ -1,5 +1,7 @@
 #include "cardprobe.h"
 
+#include "hostkit/framewindows.h"
+
 #include "kivfw/kivframeitem.h"
 #include "kivfw/kivframewindow.h"
 #include "kivfw/kivimagewidget.h"
@@ -8,7 +10,6 @@
 #include "kivfw/kivwidget.h"
 #include "kivfw/kivwinapi.h"
 
-#include <QApplication>
 #include <QJsonArray>
 
 namespace cardprobe {
@@ -68,20 +69,9 @@ QJsonObject stacking(KivFrameWindow* window)
 
 } // namespace
 
-QList<KivFrameWindow*> visibleFrameWindows()
-{
-    QList<KivFrameWindow*> windows;
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        auto* window = qobject_cast<KivFrameWindow*>(widget);
-        if (window && window->isVisible())
-            windows.append(window);
-    }
-    return windows;
-}
-
 KivFrameWindow* findVisible(const QString& name)
 {
-    for (KivFrameWindow* window : visibleFrameWindows()) {
+    for (KivFrameWindow* window : ::visibleFrameWindows()) {
         if (name.isEmpty() || window->objectName() == name)
             return window;
     }

@@ -10,8 +10,6 @@ class KivFrameWindow;
 // tree alone: no component header is involved.
 namespace cardprobe {
 
-// The visible frame windows, in creation order.
-QList<KivFrameWindow*> visibleFrameWindows();
 // The visible frame window of that object name, or the first visible one when name is
 // empty; null when there is none.
 KivFrameWindow* findVisible(const QString& name);

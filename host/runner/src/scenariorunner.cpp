@@ -5,6 +5,7 @@
 #include "cardwatcher.h"
 #include "jsonfields.h"
 
+#include "hostkit/framewindows.h"
 #include "hostkit/hostkit.h"
 
 #include "glimmerixbackend/backendsimulator.h"
@@ -514,7 +515,7 @@ bool ScenarioRunner::card(const QJsonObject&, QString*)
 {
     QCoreApplication::processEvents();
     QJsonArray windows;
-    for (KivFrameWindow* window : cardprobe::visibleFrameWindows())
+    for (KivFrameWindow* window : visibleFrameWindows())
         windows.append(cardprobe::describe(window));
     QJsonObject line = event(QStringLiteral("card"));
     line.insert(QStringLiteral("windows"), windows);

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <memory>
+
 class EventLog;
 class HostKit;
+class KitSignals;
 
 // Turns what the kit observes into events: log lines, frames sent and received,
 // connection changes, HTTP requests, opened pages, data reports, repaint requests,
@@ -15,7 +18,5 @@ public:
     KitEventBridge& operator=(const KitEventBridge&) = delete;
 
 private:
-    HostKit& m_kit;
-    EventLog& m_log;
-    int m_httpObserver = 0;
+    std::unique_ptr<KitSignals> m_signals;
 };
