@@ -42,10 +42,13 @@ int main(int argc, char* argv[])
                                        QStringLiteral("Compress activity and subscription answers: never, always or "
                                                       "alternate (default)."),
                                        QStringLiteral("POLICY"), QStringLiteral("alternate"));
+    const QCommandLineOption httpsOption(QStringLiteral("https"),
+                                         QStringLiteral("Also serve the HTTP answers over TLS here (port 0: any)."),
+                                         QStringLiteral("HOST:PORT"));
     const QCommandLineOption allowOption(QStringLiteral("allow-host"),
                                          QStringLiteral("Another host the login jump may redirect to; may be repeated."),
                                          QStringLiteral("HOST"));
-    parser.addOptions({wireOption, httpOption, dataOption, faultOption, zipOption, allowOption});
+    parser.addOptions({wireOption, httpOption, httpsOption, dataOption, faultOption, zipOption, allowOption});
     parser.process(app);
 
     if (!parser.positionalArguments().isEmpty())
@@ -81,6 +84,13 @@ int main(int argc, char* argv[])
 
     if (!simulator.start(*wire, *http, &error))
         return usageError(error);
+    if (parser.isSet(httpsOption)) {
+        const std::optional<Endpoint> https = Endpoint::parse(parser.value(httpsOption), &error);
+        if (!https)
+            return usageError(QStringLiteral("--https: ") + error);
+        if (!simulator.startTls(*https, &error))
+            return usageError(error);
+    }
 
     std::fputs(qPrintable(simulator.readyLine() + QLatin1Char('\n')), stdout);
     std::fflush(stdout);

@@ -1,5 +1,10 @@
 #include "glimmerixbackend/backendsimulator.h"
 
+#include <QFile>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QSslSocket>
+
 #include "http/httpfrontend.h"
 #include "simulatorcontext.h"
 #include "wire/wireserver.h"
@@ -70,12 +75,53 @@ bool BackendSimulator::start(const Endpoint& wire, const Endpoint& http, QString
     return true;
 }
 
+bool BackendSimulator::startTls(const Endpoint& https, QString* error)
+{
+    m_https.reset();
+    if (!m_http) {
+        if (error)
+            *error = QStringLiteral("https: start the simulator first");
+        return false;
+    }
+    if (!QSslSocket::supportsSsl()) {
+        if (error)
+            *error = QStringLiteral("https: this Qt has no TLS backend");
+        return false;
+    }
+    QFile certificateFile(tlsCertificateFile());
+    QFile keyFile(QStringLiteral(GLIMMERIX_TLS_KEY));
+    if (!certificateFile.open(QIODevice::ReadOnly) || !keyFile.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("https: cannot read the certificate or its key");
+        return false;
+    }
+    const QSslCertificate certificate(&certificateFile, QSsl::Pem);
+    const QSslKey key(&keyFile, QSsl::Rsa, QSsl::Pem);
+    if (certificate.isNull() || key.isNull()) {
+        if (error)
+            *error = QStringLiteral("https: the certificate or its key does not read");
+        return false;
+    }
+    auto frontend = std::make_unique<HttpFrontend>(*m_context);
+    frontend->sslSetup(certificate, key);
+    if (!frontend->listenOn(https.address, https.port, error))
+        return false;
+    m_https = std::move(frontend);
+    return true;
+}
+
+QString BackendSimulator::tlsCertificateFile()
+{
+    return QStringLiteral(GLIMMERIX_TLS_CERTIFICATE);
+}
+
 void BackendSimulator::stop()
 {
     if (m_wire)
         m_wire->close();
     m_wire.reset();
     m_http.reset();
+    m_https.reset();
 }
 
 bool BackendSimulator::isListening() const
@@ -83,24 +129,35 @@ bool BackendSimulator::isListening() const
     return m_wire && m_http;
 }
 
-Endpoint BackendSimulator::wireEndpoint() const
+namespace {
+
+// Where a server listens; port 0 without one.
+template <typename Server>
+Endpoint endpointOf(const Server* server)
 {
     Endpoint endpoint;
-    if (m_wire) {
-        endpoint.address = m_wire->address();
-        endpoint.port = m_wire->port();
+    if (server) {
+        endpoint.address = server->address();
+        endpoint.port = server->port();
     }
     return endpoint;
 }
 
+} // namespace
+
+Endpoint BackendSimulator::wireEndpoint() const
+{
+    return endpointOf(m_wire.get());
+}
+
 Endpoint BackendSimulator::httpEndpoint() const
 {
-    Endpoint endpoint;
-    if (m_http) {
-        endpoint.address = m_http->address();
-        endpoint.port = m_http->port();
-    }
-    return endpoint;
+    return endpointOf(m_http.get());
+}
+
+Endpoint BackendSimulator::httpsEndpoint() const
+{
+    return endpointOf(m_https.get());
 }
 
 QString BackendSimulator::httpBaseUrl() const
@@ -110,7 +167,10 @@ QString BackendSimulator::httpBaseUrl() const
 
 QString BackendSimulator::readyLine() const
 {
-    return QStringLiteral("ready wire=%1 http=%2").arg(wireEndpoint().toString(), httpEndpoint().toString());
+    QString line = QStringLiteral("ready wire=%1 http=%2").arg(wireEndpoint().toString(), httpEndpoint().toString());
+    if (m_https)
+        line += QStringLiteral(" https=") + httpsEndpoint().toString();
+    return line;
 }
 
 } // namespace glimmerix::backend

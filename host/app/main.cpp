@@ -4,8 +4,10 @@
 //     --backend HOST:PORT  use a running backend's wire port instead of the embedded one
 //     --backend-http URL   that backend's HTTP address (for the level and login hosts)
 //     --data FILE          data file of the embedded backend
+//     --save-dir DIR       folder of the saveCard steps' relative paths
 //   --component PATH       the component library (default: the one built with this program)
 
+#include "hostkit/backendaddress.h"
 #include "hostkit/hostkit.h"
 #include "hostrunner/eventlog.h"
 #include "hostrunner/kiteventbridge.h"
@@ -24,7 +26,6 @@
 #include <QJsonObject>
 #include <QLoggingCategory>
 #include <QTemporaryDir>
-#include <QUrl>
 
 #include <cstdio>
 #include <cstring>
@@ -66,30 +67,6 @@ int runSmoke(const QString& componentPath)
     return loaded && unloaded ? 0 : kExitFailed;
 }
 
-// "HOST:PORT" into its parts; false for anything else.
-bool splitAddress(const QString& address, QString* host, quint16* port)
-{
-    const int colon = address.lastIndexOf(QLatin1Char(':'));
-    bool ok = false;
-    const uint value = colon > 0 ? address.mid(colon + 1).toUInt(&ok) : 0;
-    if (!ok || value == 0 || value > 65535)
-        return false;
-    *host = address.left(colon);
-    if (host->startsWith(QLatin1Char('[')) && host->endsWith(QLatin1Char(']')))
-        *host = host->mid(1, host->size() - 2);
-    *port = static_cast<quint16>(value);
-    return true;
-}
-
-// The component reads its web hosts ("HOST:PORT", no scheme) from these variables.
-void pointComponentAt(const QString& httpBaseUrl)
-{
-    const QUrl url(httpBaseUrl);
-    const QByteArray host = (url.host() + (url.port() > 0 ? QStringLiteral(":%1").arg(url.port()) : QString())).toUtf8();
-    qputenv("GLIMMERIX_LEVEL_HOST", host);
-    qputenv("GLIMMERIX_LOGIN_HOST", host);
-}
-
 int runScenario(const QCommandLineParser& parser, const QString& componentPath)
 {
     QString error;
@@ -110,8 +87,9 @@ int runScenario(const QCommandLineParser& parser, const QString& componentPath)
     QString wireHost;
     quint16 wirePort = 0;
     QString httpBase;
+    QString httpsAddress;
     if (parser.isSet(QStringLiteral("backend"))) {
-        if (!splitAddress(parser.value(QStringLiteral("backend")), &wireHost, &wirePort))
+        if (!backendaddress::splitHostPort(parser.value(QStringLiteral("backend")), &wireHost, &wirePort))
             return fail(kExitUsage, QStringLiteral("--backend: expected HOST:PORT"));
         httpBase = parser.value(QStringLiteral("backend-http"));
     } else {
@@ -124,12 +102,16 @@ int runScenario(const QCommandLineParser& parser, const QString& componentPath)
         }
         if (!simulator->start(glimmerix::backend::Endpoint{}, glimmerix::backend::Endpoint{}, &error))
             return fail(kExitUsage, QStringLiteral("embedded backend: %1").arg(error));
+        if (!simulator->startTls(glimmerix::backend::Endpoint{}, &error))
+            qWarning("embedded backend without TLS: %s", qPrintable(error));
+        else
+            httpsAddress = simulator->httpsEndpoint().toString();
         wireHost = simulator->wireEndpoint().address.toString();
         wirePort = simulator->wireEndpoint().port;
         httpBase = simulator->httpBaseUrl();
     }
     if (!httpBase.isEmpty())
-        pointComponentAt(httpBase);
+        backendaddress::pointComponentAt(httpBase, httpsAddress.isEmpty() ? QString() : QStringLiteral("https://") + httpsAddress);
 
     HostKit host;
     host.root().setComponentInfo(1, 1);
@@ -140,11 +122,14 @@ int runScenario(const QCommandLineParser& parser, const QString& componentPath)
                 {QStringLiteral("scenario"), parser.value(QStringLiteral("scenario"))},
                 {QStringLiteral("wire"), QStringLiteral("%1:%2").arg(wireHost).arg(wirePort)},
                 {QStringLiteral("http"), httpBase},
+                {QStringLiteral("https"), httpsAddress},
                 {QStringLiteral("embedded"), simulator != nullptr}});
 
     ScenarioRunner runner(host, log, simulator.get(), componentPath);
     runner.setScratchFolder(scratch.path());
     runner.setScenarioFolder(QFileInfo(parser.value(QStringLiteral("scenario"))).absolutePath());
+    if (parser.isSet(QStringLiteral("save-dir")))
+        runner.setSaveFolder(parser.value(QStringLiteral("save-dir")));
     return runner.run(*steps) ? 0 : kExitFailed;
 }
 
@@ -174,7 +159,10 @@ int main(int argc, char** argv)
                                   QStringLiteral("file"));
     const QCommandLineOption component(QStringLiteral("component"), QStringLiteral("Component library path."),
                                        QStringLiteral("path"), QStringLiteral(GLIMMERIX_COMPONENT_PATH));
-    parser.addOptions({smoke, scenario, backend, backendHttp, data, component});
+    const QCommandLineOption saveDir(QStringLiteral("save-dir"),
+                                     QStringLiteral("Folder of the saveCard steps' relative paths."),
+                                     QStringLiteral("DIR"));
+    parser.addOptions({smoke, scenario, backend, backendHttp, data, component, saveDir});
     parser.process(app);
 
     int code = kExitUsage;

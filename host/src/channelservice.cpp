@@ -7,7 +7,8 @@ HostChannelService::HostChannelService() = default;
 
 HostChannelService::~HostChannelService()
 {
-    delete m_window.data();
+    if (m_ownsWindow)
+        delete m_window.data();
 }
 
 bool HostChannelService::connectSignal(const char* signal, QObject* receiver, const char* slot, int type)
@@ -23,10 +24,19 @@ bool HostChannelService::disconnectSignal(const char* signal, QObject* receiver,
 QWidget* HostChannelService::getWidget()
 {
     if (!m_window && qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        m_ownsWindow = true;
         m_window = new QWidget;
         m_window->setObjectName(QStringLiteral("hostChannelWindow"));
         m_window->setWindowTitle(QStringLiteral("channel"));
         m_window->resize(800, 600);
     }
     return m_window.data();
+}
+
+void HostChannelService::setWindow(QWidget* window)
+{
+    if (m_ownsWindow)
+        delete m_window.data();
+    m_ownsWindow = false;
+    m_window = window;
 }

@@ -67,7 +67,7 @@ int HeadlessRowPainter::cellAt(const Laid& laid, int rowX)
 
 HeadlessRowPainter::Row HeadlessRowPainter::paintRow(IndicatorView view, UID_T uid)
 {
-    Laid laid = layOut(view, uid);
+    const Laid laid = layOut(view, uid);
     Row row;
     row.uid = uid;
     int total = 0;
@@ -76,29 +76,53 @@ HeadlessRowPainter::Row HeadlessRowPainter::paintRow(IndicatorView view, UID_T u
     row.image = QImage(std::max(1, total), kRowHeight, QImage::Format_ARGB32_Premultiplied);
     row.image.fill(Qt::transparent);
     QPainter painter(&row.image);
+    row.cells = paintLaid(painter, QPointF(0, 0), kRowHeight, laid, uid);
+    painter.end();
+    return row;
+}
+
+QList<HeadlessRowPainter::Cell> HeadlessRowPainter::paintCells(QPainter& painter, const QPointF& origin, int height,
+                                                               IndicatorView view, UID_T uid)
+{
+    return paintLaid(painter, origin, height, layOut(view, uid), uid);
+}
+
+QList<HeadlessRowPainter::Cell> HeadlessRowPainter::paintLaid(QPainter& painter, const QPointF& origin, int height,
+                                                              const Laid& laid, UID_T uid)
+{
+    QList<Cell> cells = laid.cells;
     TreeUser user(uid);
-    for (int i = 0; i < laid.cells.size(); ++i) {
-        Cell& cell = laid.cells[i];
+    for (int i = 0; i < cells.size(); ++i) {
+        Cell& cell = cells[i];
         // A handler may have been deleted by an earlier one's call.
         if (laid.entries[i].object.isNull())
             continue;
-        const QRectF rect(cell.x, 0, cell.width, kRowHeight);
+        const QRectF rect(origin.x() + cell.x, origin.y(), cell.width, height);
         painter.save();
         cell.painted = laid.entries[i].handler->paintIndicator(&painter, rect, &user, 0);
         painter.restore();
     }
-    painter.end();
-    row.cells = laid.cells;
-    return row;
+    return cells;
 }
 
 QString HeadlessRowPainter::hover(IndicatorView view, UID_T uid, int rowX, const QPoint& globalPos, QWidget* parent)
+{
+    return tooltip(view, uid, rowX, parent, &globalPos);
+}
+
+QString HeadlessRowPainter::showTooltip(IndicatorView view, UID_T uid, int rowX, QWidget* parent)
+{
+    return tooltip(view, uid, rowX, parent, nullptr);
+}
+
+QString HeadlessRowPainter::tooltip(IndicatorView view, UID_T uid, int rowX, QWidget* parent, const QPoint* cursorTo)
 {
     const Laid laid = layOut(view, uid);
     const int at = cellAt(laid, rowX);
     if (at < 0 || laid.entries[at].object.isNull())
         return QString();
-    QCursor::setPos(globalPos);
+    if (cursorTo)
+        QCursor::setPos(*cursorTo);
     TreeUser user(uid);
     laid.entries[at].handler->showCustomTooltip(parent, &user, 0, 0);
     return laid.cells[at].handlerClass;

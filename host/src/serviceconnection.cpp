@@ -9,7 +9,6 @@
 
 Q_LOGGING_CATEGORY(lcConnection, "glimmerix.hostkit.connection")
 
-
 ServiceConnectionHub::ServiceConnectionHub() : m_reaper(std::make_unique<QObject>()) {}
 
 ServiceConnectionHub::~ServiceConnectionHub()
@@ -28,6 +27,19 @@ void ServiceConnectionHub::reap()
 {
     const QList<QObject*> buried = std::exchange(m_buried, {});
     qDeleteAll(buried);
+}
+
+QString ServiceConnectionHub::eventKindName(EventKind kind)
+{
+    switch (kind) {
+    case EventKind::Ready:
+        return QStringLiteral("ready");
+    case EventKind::Lost:
+        return QStringLiteral("lost");
+    case EventKind::Refused:
+        return QStringLiteral("refused");
+    }
+    return QString();
 }
 
 void ServiceConnectionHub::setBackend(const QString& host, quint16 port)

@@ -6,6 +6,8 @@
 #include "glimmerixonair.h"
 #include "glimmerixonmaixu.h"
 #include "glimmerixonnoble.h"
+#include "glimmerixtipsmgr.h"
+#include "glimmerixwndmanager.h"
 #include "GlimmerixProtocol.h"
 #include "logstream.h"
 #include "modulemgr.h"
@@ -18,6 +20,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSize>
 
 
 namespace {
@@ -98,8 +101,8 @@ bool OnAirCardMgr::registerbiz()
         CGlimmerixProtocol::createInstance(EntryApi::comRoot(), this);
     m_pGXProtocol = CGlimmerixProtocol::instance();
 
-    // Card window seam: m_pWndManager = new GlimmerixWndManager(this, this) and
-    // m_pTipsMgr = new GlimmerixTipsMgr(this, this) once the card windows exist.
+    m_pWndManager = new GlimmerixWndManager(this, this);
+    m_pTipsMgr = new GlimmerixTipsMgr(this, this);
 
     const auto onAirCard = EntryApi::getOnAirCardPtr();
     const auto indicator = EntryApi::getChannelIndicatorPtr();
@@ -179,8 +182,9 @@ void OnAirCardMgr::resetChannelState()
     delete m_pOnNobleChan.data();
     delete m_pOnMaixu.data();
     CGlimmerixProtocol::destroyInstance();
-    // Card window seam: delete m_pWndManager and m_pTipsMgr here once they exist.
+    delete m_pWndManager;
     m_pWndManager = nullptr;
+    delete m_pTipsMgr;
     m_pTipsMgr = nullptr;
     m_badgePixmaps.clear();
     m_bEnterChannel = false;
@@ -216,7 +220,8 @@ void OnAirCardMgr::onDelayReqSingerActInfo()
 
 void OnAirCardMgr::onSubChannelChanged(quint32 sid)
 {
-    // Card window seam: m_pWndManager->onWindowClose() once it exists.
+    if (m_pWndManager)
+        m_pWndManager->onWindowClose();
     m_delayReqTimer.start(kFirstActivityInterval);
     if (ModuleMgr* moduleMgr = ModuleMgr::instance()) {
         if (GlimmerixHandle* handle = moduleMgr->getGlimmerixHandle())
@@ -358,12 +363,14 @@ void OnAirCardMgr::onDownloadDoneSig(UID_T, QString imgKey, QString, QString img
         id = 0;
     if (parts.at(0) == QLatin1String("medalImageSmall")) {
         m_medalInfoMap[id].imagePath = imgPath;
-        // Card window seam: with a card requested (m_lastWindowRule.uid != 0) whose noble
-        // record lists the medal, m_pWndManager->updateMedalImage(id, imgPath).
+        const NobleInfo* card = requestedCardNobleInfo();
+        if (card && card->medals.contains(id))
+            m_pWndManager->updateMedalImage(id, imgPath);
     } else if (parts.at(0) == QLatin1String("carImage")) {
         m_carInfoMap[id].imagePath = imgPath;
-        // Card window seam: with a card requested whose noble record has this car,
-        // m_pWndManager->updateCarImage(id, imgPath).
+        const NobleInfo* card = requestedCardNobleInfo();
+        if (card && card->carId == id)
+            m_pWndManager->updateCarImage(id, imgPath);
     }
 }
 
@@ -376,7 +383,8 @@ void OnAirCardMgr::OnResSubInfo(const SubInfo& info)
         const auto it = m_nobleInfoMap.find(user);
         if (it != m_nobleInfoMap.end()) {
             it.value().subscribed = info.isCancel == 0;
-            // Card window seam: m_pWndManager->setSubscribeState(user, that value).
+            if (m_pWndManager)
+                m_pWndManager->setSubscribeState(user, it.value().subscribed);
         }
     } else if (EntryApi::getChannelWindowPtr()) {
         GLOG(kLogInfo, "OnAirCardMgr::OnResSubInfo")
@@ -416,7 +424,8 @@ void OnAirCardMgr::onSingerImageDownloaded(const QString& path, UID_T uid)
         return;
     listed.insert(path);
     it.value().imagePaths.append(path);
-    // Card window seam: m_pWndManager->addUserImage(path).
+    if (m_pWndManager)
+        m_pWndManager->addUserImage(path);
 }
 
 void OnAirCardMgr::onUpdateUsersMaixuLight(const QSet<UID_T>& uids)
@@ -444,8 +453,15 @@ QString OnAirCardMgr::getNickName(UID_T uid) const
 
 bool OnAirCardMgr::isCardWindowOpen() const
 {
-    // Card window seam: m_pWndManager && m_pWndManager->IsGlimmerixWndOpen().
-    return false;
+    return m_pWndManager && m_pWndManager->IsGlimmerixWndOpen();
+}
+
+const NobleInfo* OnAirCardMgr::requestedCardNobleInfo() const
+{
+    if (m_lastWindowRule.uid == 0 || !m_pWndManager)
+        return nullptr;
+    const auto it = m_nobleInfoMap.constFind(UID_T(m_lastWindowRule.uid));
+    return it != m_nobleInfoMap.constEnd() ? &it.value() : nullptr;
 }
 
 void OnAirCardMgr::requestShowCard(UID_T uid, const QPointF& pos, int kind, QWidget*)
@@ -474,11 +490,19 @@ void OnAirCardMgr::tryShowCard(UID_T uid, int kind)
     const bool nobleReady = queryNobleInfo(uid);
     if (!singerReady || !nobleReady)
         return;
-    const int height = cardHeight(kind, !m_nobleInfoMap.value(uid).medals.isEmpty());
-    Q_EMIT cardReady(uid, kind, kCardWidth, height);
-    // Card window seam: with m_pWndManager and the host's channel window, createWindow
-    // with m_lastWindowRule, fill the noble (and singer) record, setActivityVisible(
-    // isJoinAct(uid)) and showWindow at m_lastPos.toPoint() with kCardWidth x height.
+    if (!m_pWndManager)
+        return;
+    if (m_pEntryApi) {
+        if (const auto channelWindow = EntryApi::getChannelWindowPtr())
+            m_pWndManager->createWindow(m_lastWindowRule, channelWindow->getWidget());
+    }
+    const NobleInfo noble = m_nobleInfoMap.value(uid);
+    const int height = cardHeight(kind, !noble.medals.isEmpty());
+    m_pWndManager->fillNobleInfo(noble);
+    if (kind == SingerCard)
+        m_pWndManager->fillSingerInfo(m_singerInfoMap.value(uid));
+    m_pWndManager->setActivityVisible(isJoinAct(uid));
+    m_pWndManager->showWindow(m_lastPos.toPoint(), QSize(kCardWidth, height));
 }
 
 int OnAirCardMgr::cardHeight(int kind, bool hasMedals)

@@ -79,6 +79,8 @@ public:
     const QTimer& delayReqTimer() const { return m_delayReqTimer; }
     CGlimmerixProtocol* protocol() const;
     GlimmerixOnMaixu* onMaixu() const;
+    GlimmerixWndManager* windowManager() const { return m_pWndManager; }
+    GlimmerixTipsMgr* tipsManager() const { return m_pTipsMgr; }
     BadgePixmapCache& badgePixmaps() { return m_badgePixmaps; }
 
     // Every record and cache, for the diagnostics interface (statedump.cpp).
@@ -89,10 +91,6 @@ public:
 
     // Empties the picture folder and drops earlier users' folders.
     static void _cleanImageCache();
-
-Q_SIGNALS:
-    // Both records of the card are there: the card window takes over from here.
-    void cardReady(UID_T uid, int kind, int width, int height);
 
 public Q_SLOTS:
     void onEnterChannelSig();
@@ -107,6 +105,8 @@ public Q_SLOTS:
 private:
     void tryShowCard(UID_T uid, int kind);
     bool isCardWindowOpen() const;
+    // The noble record of the user whose card was requested last, with a card window.
+    const NobleInfo* requestedCardNobleInfo() const;
     QString getNickName(UID_T uid) const;
     void resetChannelState();
 
@@ -117,8 +117,6 @@ private:
     QPointer<GlimmerixOnSingerChan> m_pOnSingerChan;
     QPointer<GlimmerixOnNobleChan> m_pOnNobleChan;
     QPointer<GlimmerixOnMaixu> m_pOnMaixu;
-    // The card windows come with their own managers; until then these stay null and
-    // every step that needs them stops where it would call them.
     GlimmerixWndManager* m_pWndManager = nullptr;
     GlimmerixTipsMgr* m_pTipsMgr = nullptr;
     QMap<UID_T, SingerInfo> m_singerInfoMap;

@@ -7,6 +7,8 @@
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QSslCertificate>
+#include <QSslConfiguration>
 #include <QUrlQuery>
 #include <QtTest>
 
@@ -164,6 +166,51 @@ private Q_SLOTS:
         QVERIFY(image.loadFromData(first.body, "PNG"));
         QCOMPARE(image.size(), size);
         QCOMPARE(fetch(path).body, first.body);
+    }
+
+    // Every page the card can open lands on a page naming its path.
+    void sitePages_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("root") << "/";
+        QTest::newRow("album") << "/u/photo/albums/880001";
+        QTest::newRow("car barn") << "/i/privilege/carbarn";
+        QTest::newRow("noble privilege") << "/i/privilege/noble";
+        QTest::newRow("activity") << "/act/2014spring_valentine/index.html?flag=kpt";
+        QTest::newRow("zone") << "/zone/880001/?page=albumList";
+        QTest::newRow("data page") << "/pages/album/10001";
+    }
+
+    void sitePages()
+    {
+        QFETCH(QString, path);
+        const Reply reply = fetch(path);
+        QCOMPARE(reply.status, 200);
+        QVERIFY(reply.body.contains("<title>" + QUrl(path).path().toUtf8() + "</title>"));
+    }
+
+    // The main site's pages are https ones: the same pages over TLS, with the build's
+    // certificate, which a client that trusts it accepts without errors.
+    void sitePagesOverTls()
+    {
+        QString error;
+        QVERIFY2(m_simulator.startTls(Endpoint{}, &error), qPrintable(error));
+        QVERIFY(m_simulator.readyLine().contains(QStringLiteral(" https=127.0.0.1:")));
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.setCaCertificates(QSslCertificate::fromPath(BackendSimulator::tlsCertificateFile()));
+        QVERIFY(!tls.caCertificates().isEmpty());
+        QNetworkRequest request(QUrl(QStringLiteral("https://%1/i/privilege/noble").arg(m_simulator.httpsEndpoint().toString())));
+        request.setSslConfiguration(tls);
+        QNetworkReply* reply = m_network.get(request);
+        QList<QSslError> errors;
+        connect(reply, &QNetworkReply::sslErrors, this, [&](const QList<QSslError>& list) { errors = list; });
+        QSignalSpy finished(reply, &QNetworkReply::finished);
+        QVERIFY(finished.wait(5000));
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.isEmpty() ? QString() : errors.constFirst().errorString()));
+        QCOMPARE(reply->error(), QNetworkReply::NoError);
+        QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+        QVERIFY(reply->readAll().contains("<title>/i/privilege/noble</title>"));
+        reply->deleteLater();
     }
 
     void unknownPicturesAndPaths_data()

@@ -63,6 +63,21 @@ private:
     QStringList* m_trace;
 };
 
+// Two on-air handlers: a 16-pixel red cell first, a 61-pixel blue one after it.
+struct OnAirPair
+{
+    HostKit kit;
+    QStringList trace;
+    TraceHandler first{QStringLiteral("first"), 1, 16, Qt::red, &trace};
+    TraceHandler second{QStringLiteral("second"), 2, 61, Qt::blue, &trace};
+
+    OnAirPair()
+    {
+        kit.channelService().addHandler(&first);
+        kit.channelService().addHandler(&second);
+    }
+};
+
 } // namespace
 
 class TestRowPainter : public QObject
@@ -97,12 +112,10 @@ private Q_SLOTS:
 
     void hoverAndClickReachTheCellUnderTheMouse()
     {
-        HostKit kit;
-        QStringList trace;
-        TraceHandler first(QStringLiteral("first"), 1, 16, Qt::red, &trace);
-        TraceHandler second(QStringLiteral("second"), 2, 61, Qt::blue, &trace);
-        kit.channelService().addHandler(&first);
-        kit.channelService().addHandler(&second);
+        OnAirPair pair;
+        HostKit& kit = pair.kit;
+        QStringList& trace = pair.trace;
+        TraceHandler& second = pair.second;
         QWidget* parent = kit.channelService().getWidget();
         QVERIFY(parent);
 
@@ -123,6 +136,40 @@ private Q_SLOTS:
         QVERIFY(!trace.last().contains(QLatin1String("click")));
         kit.painter().click(IndicatorView::OnAirCard, 9, 15);
         QCOMPARE(trace.last(), QStringLiteral("first:click:9"));
+    }
+
+    void paintsIntoAViewAndRestsWhereTheCursorIs()
+    {
+        OnAirPair pair;
+        HostKit& kit = pair.kit;
+        QStringList& trace = pair.trace;
+        TraceHandler& second = pair.second;
+
+        // A view's row: the cells start at the origin and take the row's height.
+        QImage canvas(200, 40, QImage::Format_ARGB32_Premultiplied);
+        canvas.fill(Qt::white);
+        QPainter painter(&canvas);
+        trace.clear();
+        const auto cells = kit.painter().paintCells(painter, QPointF(100, 10), 24, IndicatorView::OnAirCard, 9);
+        painter.end();
+        QCOMPARE(trace.mid(4), (QStringList{"first:paint:9@100+16", "second:paint:9@116+61"}));
+        QCOMPARE(cells.size(), 2);
+        QCOMPARE(cells[1].x, 16);
+        QCOMPARE(cells[1].painted, 61.0);
+        QCOMPARE(canvas.pixelColor(99, 20), QColor(Qt::white));
+        QCOMPARE(canvas.pixelColor(108, 33), QColor(Qt::red));
+        QCOMPARE(canvas.pixelColor(150, 10), QColor(Qt::blue));
+        QCOMPARE(canvas.pixelColor(150, 34), QColor(Qt::white));
+
+        // Resting: the handler sees the cursor where the mouse is, not moved.
+        QCursor::setPos(321, 123);
+        const QPoint resting = QCursor::pos();
+        trace.clear();
+        QCOMPARE(kit.painter().showTooltip(IndicatorView::OnAirCard, 9, 30, kit.channelService().getWidget()),
+                 QStringLiteral("TraceHandler"));
+        QCOMPARE(trace.last(), QStringLiteral("second:hover:9"));
+        QCOMPARE(second.cursorAtHover, resting);
+        QVERIFY(kit.painter().showTooltip(IndicatorView::OnAirCard, 9, 90, nullptr).isEmpty());
     }
 
     void repaintsAreRecordedPerView()

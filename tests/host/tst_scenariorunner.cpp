@@ -23,6 +23,9 @@ struct RunResult
 RunResult runHost(const QString& scenarioPath)
 {
     QProcess process;
+    // Files a scenario saves go to a folder of their own.
+    QTemporaryDir workDir;
+    process.setWorkingDirectory(workDir.path());
     process.start(QStringLiteral(GLIMMERIX_HOST_PATH), {QStringLiteral("--scenario"), scenarioPath});
     RunResult result;
     if (!process.waitForFinished(60000)) {
@@ -76,6 +79,12 @@ private Q_SLOTS:
             << QStringLiteral("no ready connection of application 15004");
         QTest::newRow("bad user id") << QByteArray("{\"action\":\"addUser\",\"uid\":-1}\n") << 1
                                      << QStringLiteral("uid: expected a user id (a whole number or decimal text)");
+        QTest::newRow("click without a card") << QByteArray("{\"action\":\"clickCard\",\"widget\":\"Notice\"}\n") << 1
+                                              << QStringLiteral("no card is open");
+        QTest::newRow("save without a card") << QByteArray("{\"action\":\"saveCard\",\"path\":\"x.png\"}\n") << 1
+                                             << QStringLiteral("no card is open");
+        QTest::newRow("screen without a size") << QByteArray("{\"action\":\"screen\",\"size\":[0,1080]}\n") << 1
+                                               << QStringLiteral("size: expected [width, height] in pixels");
     }
     void failingStepsStopTheRun()
     {

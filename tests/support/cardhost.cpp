@@ -2,10 +2,17 @@
 
 #include "GlimmerixProtocol.h"
 #include "entryapi.h"
+#include "glimmerixwindow.h"
+#include "glimmerixwndmanager.h"
 #include "modulemgr.h"
 #include "onaircardmgr.h"
 
 #include "protocol/envelope.h"
+
+#include "kivfw/kivframewindow.h"
+
+#include <QCoreApplication>
+#include <QEvent>
 
 extern "C" KTRESULT createComInstance(const char* componentId, IUnk* outer, void** out);
 
@@ -98,4 +105,26 @@ int CardHost::moduleLogCount(const QString& module) const
 void CardHost::addUser(UID_T uid, const QString& nick, const std::map<std::uint16_t, std::string>& props)
 {
     m_kit.channelService().users().addUser(uid, nick, props);
+}
+
+KivFrameWindow* CardHost::cardFrame() const
+{
+    const OnAirCardMgr* mgr = cardMgr();
+    GlimmerixWndManager* manager = mgr ? mgr->windowManager() : nullptr;
+    return manager && manager->window() ? manager->window()->frame() : nullptr;
+}
+
+KivFrameWindow* CardHost::shownCard() const
+{
+    KivFrameWindow* frame = cardFrame();
+    return frame && frame->isVisible() ? frame : nullptr;
+}
+
+void CardHost::closeCard()
+{
+    if (OnAirCardMgr* mgr = cardMgr()) {
+        if (GlimmerixWndManager* manager = mgr->windowManager())
+            manager->onWindowClose();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

@@ -13,6 +13,7 @@
 
 class CGlimmerixProtocol;
 class EntryApi;
+class KivFrameWindow;
 class OnAirCardMgr;
 
 class CardHost
@@ -40,6 +41,13 @@ public:
     OnAirCardMgr* cardMgr() const;
     CGlimmerixProtocol* protocol() const;
     EntryApi* entry() const;
+
+    // The card frame while a card is built (shown or not), else null.
+    KivFrameWindow* cardFrame() const;
+    // The card frame while one is shown, else null.
+    KivFrameWindow* shownCard() const;
+    // Closes an open card as a sub-channel change does, and lets its frame go.
+    void closeCard();
 
     // Every frame the component handed to a service connection since the last clear.
     const std::vector<Sent>& sent() const { return m_sent; }

@@ -37,7 +37,8 @@ protected:
     OnAirCardMgr* mgr() { return m_host.cardMgr(); }
     CGlimmerixProtocol* client() { return m_host.protocol(); }
 
-private Q_SLOTS:
+    // A fixture that needs more calls these from its own slots of the same names.
+protected Q_SLOTS:
     void initTestCase();
     void init();
     void cleanup();

@@ -68,7 +68,9 @@ QImage button(const QString& kind, int state, int width, int height)
         drawText(painter, area.translated(0, state == 2 ? 1 : 0), QStringLiteral("续费"), cjkFont(12, true), QColor(170, 30, 40));
     } else if (kind == QLatin1String("notice") || kind == QLatin1String("live-notice")) {
         const bool subscribed = state == 3;
-        const QColor fill = subscribed ? QColor(255, 255, 255, 70) : QColor(255, 90, 130);
+        // The card's button lies on the photo; the mic queue's on a light list row.
+        const QColor done = kind == QLatin1String("notice") ? QColor(255, 255, 255, 70) : QColor(150, 146, 168);
+        const QColor fill = subscribed ? done : QColor(255, 90, 130);
         painter.setPen(Qt::NoPen);
         painter.setBrush(fill);
         painter.drawPath(roundedPath(area, height / 2.0, AllCorners));
@@ -184,84 +186,6 @@ QImage smallIcon(const QString& kind, int width, int height)
         painter.setBrush(Qt::white);
         painter.drawEllipse(area.adjusted(1, 1, -1, -1));
     }
-    return image;
-}
-
-QImage sample(const QString& kind, int index)
-{
-    if (kind == QLatin1String("photo")) {
-        QImage image = canvas(400, 300);
-        QPainter painter(&image);
-        prepare(painter);
-        const QRectF area(0, 0, 400, 300);
-        painter.fillRect(area, verticalGradient(area, QColor(40, 20, 90), QColor(200, 70, 140)));
-        for (int i = 0; i < 5; ++i) {
-            QRadialGradient beam(QPointF(40 + i * 80, 0), 220);
-            beam.setColorAt(0, QColor(255, 230, 170, 90));
-            beam.setColorAt(1, QColor(255, 230, 170, 0));
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(beam);
-            painter.drawPolygon(QPolygonF({QPointF(30 + i * 80, 0), QPointF(50 + i * 80, 0), QPointF(120 + i * 60, 300),
-                                           QPointF(-20 + i * 60, 300)}));
-        }
-        painter.setBrush(QColor(20, 10, 40));
-        painter.drawEllipse(QPointF(200, 130), 34, 38);
-        painter.drawPath(roundedPath(QRectF(140, 170, 120, 140), 50, TopCorners));
-        painter.setPen(QPen(QColor(20, 10, 40), 8, Qt::SolidLine, Qt::RoundCap));
-        painter.drawLine(QPointF(245, 200), QPointF(228, 150));
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(200, 200, 210));
-        painter.drawEllipse(QPointF(226, 146), 9, 9);
-        return image;
-    }
-    if (kind == QLatin1String("car")) {
-        QImage image = canvas(150, 80);
-        QPainter painter(&image);
-        prepare(painter);
-        const QRectF body(8, 14, 134, 56);
-        QPainterPath shape;
-        shape.moveTo(8, 56);
-        shape.cubicTo(8, 42, 20, 38, 40, 36);
-        shape.cubicTo(55, 20, 75, 16, 95, 18);
-        shape.cubicTo(110, 20, 122, 32, 130, 36);
-        shape.cubicTo(140, 38, 144, 46, 142, 58);
-        shape.lineTo(8, 58);
-        shape.closeSubpath();
-        painter.setPen(QPen(QColor(120, 10, 20), 1.2));
-        painter.setBrush(verticalGradient(body, QColor(255, 90, 90), QColor(170, 20, 30)));
-        painter.drawPath(shape);
-        painter.setBrush(QColor(180, 220, 255, 220));
-        QPainterPath window;
-        window.moveTo(50, 36);
-        window.cubicTo(60, 26, 75, 22, 92, 23);
-        window.lineTo(100, 36);
-        window.closeSubpath();
-        painter.drawPath(window);
-        painter.setPen(Qt::NoPen);
-        for (qreal x : {36.0, 116.0}) {
-            painter.setBrush(QColor(30, 30, 36));
-            painter.drawEllipse(QPointF(x, 60), 12, 12);
-            painter.setBrush(QColor(190, 190, 200));
-            painter.drawEllipse(QPointF(x, 60), 5.5, 5.5);
-        }
-        return image;
-    }
-    // Medals: a ribbon and a disc in six colours.
-    static const QColor colours[] = {QColor(250, 196, 50), QColor(190, 196, 210), QColor(205, 127, 60),
-                                     QColor(90, 170, 255), QColor(240, 90, 140), QColor(80, 200, 140)};
-    const QColor colour = colours[index % 6];
-    QImage image = canvas(16, 18);
-    QPainter painter(&image);
-    prepare(painter);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(120, 72, 240));
-    painter.drawPolygon(QPolygonF({QPointF(3, 0), QPointF(8, 7), QPointF(13, 0)}));
-    painter.setPen(QPen(colour.darker(150), 1));
-    painter.setBrush(verticalGradient(QRectF(2, 5, 12, 12), colour.lighter(130), colour.darker(110)));
-    painter.drawEllipse(QRectF(2.5, 5.5, 11, 11));
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(255, 255, 255, 200));
-    painter.drawPath(starPath(QPointF(8, 11), 3.4, 1.5));
     return image;
 }
 

@@ -104,14 +104,4 @@ std::vector<Picture> frameworkPictures()
     return list;
 }
 
-std::vector<Picture> samplePictures()
-{
-    std::vector<Picture> list;
-    add(list, QStringLiteral("photo.png"), 400, 300, [] { return sample(QStringLiteral("photo"), 0); });
-    add(list, QStringLiteral("car.png"), 150, 80, [] { return sample(QStringLiteral("car"), 0); });
-    for (int i = 0; i < 6; ++i)
-        add(list, QStringLiteral("medal%1.png").arg(i), 16, 18, [i] { return sample(QStringLiteral("medal"), i); });
-    return list;
-}
-
 } // namespace artwork

@@ -20,8 +20,6 @@ struct Picture
 std::vector<Picture> componentPictures();
 // The framework's own pictures (slider and close button).
 std::vector<Picture> frameworkPictures();
-// Sample downloads (photo, car, medals) for rendering a filled card; in no bundle.
-std::vector<Picture> samplePictures();
 
 // Painters, grouped by kind.
 QImage smallLevelBadge(int level);
@@ -37,6 +35,5 @@ QImage renewalStrip();
 QImage tipsBox();
 QImage button(const QString& kind, int state, int width, int height);
 QImage smallIcon(const QString& kind, int width, int height);
-QImage sample(const QString& kind, int index);
 
 } // namespace artwork

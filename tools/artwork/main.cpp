@@ -1,6 +1,6 @@
-// Draws the pictures of the component's bundle, of the framework's bundle or the sample
-// downloads into a folder, with a resource collection file listing them:
-//   glimmerix-artwork component|framework|samples <output folder>
+// Draws the pictures of the component's bundle or of the framework's bundle into a folder,
+// with a resource collection file listing them:
+//   glimmerix-artwork component|framework <output folder>
 #include "catalogue.h"
 #include "gifwriter.h"
 
@@ -76,8 +76,7 @@ int writePictures(const std::vector<artwork::Picture>& pictures, const QString& 
     list.flush();
     // The list is always rewritten: it is what the resource compiler's step depends on.
     QSaveFile listFile(qrcPath);
-    if (!qrcPath.isEmpty()
-        && !(listFile.open(QIODevice::WriteOnly) && listFile.write(qrc.toUtf8()) == qrc.toUtf8().size() && listFile.commit())) {
+    if (!(listFile.open(QIODevice::WriteOnly) && listFile.write(qrc.toUtf8()) == qrc.toUtf8().size() && listFile.commit())) {
         std::fprintf(stderr, "glimmerix-artwork: cannot write %s\n", qPrintable(qrcPath));
         return 1;
     }
@@ -93,7 +92,7 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     const QStringList arguments = app.arguments();
     if (arguments.size() != 3) {
-        std::fprintf(stderr, "usage: glimmerix-artwork component|framework|samples <output folder>\n");
+        std::fprintf(stderr, "usage: glimmerix-artwork component|framework <output folder>\n");
         return 2;
     }
     const QString mode = arguments.at(1);
@@ -105,8 +104,6 @@ int main(int argc, char** argv)
     if (mode == QLatin1String("framework"))
         return writePictures(artwork::frameworkPictures(), folder, folder + QStringLiteral("/kivfw.qrc"),
                              QStringLiteral("/theme/kivfw"), QString());
-    if (mode == QLatin1String("samples"))
-        return writePictures(artwork::samplePictures(), folder, QString(), QString(), QString());
     std::fprintf(stderr, "glimmerix-artwork: unknown set %s\n", qPrintable(mode));
     return 2;
 }

@@ -83,6 +83,8 @@ public:
     static std::optional<BackendData> fromFile(const QString& path, QString* error);
     // The sample compiled into the library (backend/data/sample.json).
     static BackendData sample();
+    // That sample as written, for programs that build richer data on top of it.
+    static QByteArray sampleJson();
 
     const QList<UserRecord>& users() const { return m_users; }
     const UserRecord* user(quint64 uid) const;

@@ -39,20 +39,29 @@ public:
 
     // Listens on both; false with a message when either cannot.
     bool start(const Endpoint& wire, const Endpoint& http, QString* error);
+    // After start: the same HTTP answers over TLS on a third port, with the self-signed
+    // certificate for 127.0.0.1 and localhost that the build makes
+    // (tlsCertificateFile()). The card's main-site and feedback pages are https ones.
+    bool startTls(const Endpoint& https, QString* error);
+    static QString tlsCertificateFile();
     void stop();
     bool isListening() const;
 
     Endpoint wireEndpoint() const;
     Endpoint httpEndpoint() const;
+    // Port 0 until startTls succeeded.
+    Endpoint httpsEndpoint() const;
     // "http://127.0.0.1:PORT", what "{http}" in the data becomes.
     QString httpBaseUrl() const;
-    // "ready wire=127.0.0.1:40001 http=127.0.0.1:40002"
+    // "ready wire=127.0.0.1:40001 http=127.0.0.1:40002", and " https=127.0.0.1:40003"
+    // with TLS
     QString readyLine() const;
 
 private:
     std::unique_ptr<SimulatorContext> m_context;
     std::unique_ptr<WireServer> m_wire;
     std::unique_ptr<HttpFrontend> m_http;
+    std::unique_ptr<HttpFrontend> m_https;
 };
 
 } // namespace glimmerix::backend

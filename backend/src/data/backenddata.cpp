@@ -26,10 +26,22 @@ std::optional<BackendData> BackendData::fromFile(const QString& path, QString* e
     return data;
 }
 
+namespace {
+
+const QString kSamplePath = QStringLiteral(":/glimmerix-backend/sample.json");
+
+} // namespace
+
+QByteArray BackendData::sampleJson()
+{
+    QFile file(kSamplePath);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 BackendData BackendData::sample()
 {
     QString error;
-    std::optional<BackendData> data = fromFile(QStringLiteral(":/glimmerix-backend/sample.json"), &error);
+    std::optional<BackendData> data = fromFile(kSamplePath, &error);
     // The sample is compiled in and checked by the tests; failing here is a build fault.
     Q_ASSERT_X(data, "BackendData::sample", qPrintable(error));
     return data ? *data : BackendData();

@@ -24,6 +24,22 @@ namespace {
 const QString kLevelPath = QStringLiteral("/interface/listSingersLevel.action");
 const QString kJumpPath = QStringLiteral("/lgn/jump/authentication.do");
 
+// The card's links into the service's web sites, and the pages the data links to: each
+// is a small page naming its path, so that every link lands somewhere.
+bool isSitePage(const QString& path)
+{
+    static const QLatin1String prefixes[] = {QLatin1String("/pages/"), QLatin1String("/u/photo/albums/"),
+                                             QLatin1String("/i/privilege/"), QLatin1String("/act/"),
+                                             QLatin1String("/zone/")};
+    if (path == QLatin1String("/"))
+        return true;
+    for (const QLatin1String& prefix : prefixes) {
+        if (path.startsWith(prefix))
+            return true;
+    }
+    return false;
+}
+
 HttpAnswer textAnswer(int status, const QString& text)
 {
     HttpAnswer answer;
@@ -95,7 +111,7 @@ HttpAnswer HttpFrontend::route(const QHttpServerRequest& request, std::optional<
         *kind = RequestKind::Picture;
         return pictureAnswer(path, m_context.faults.setting(RequestKind::Picture));
     }
-    if (path.startsWith(QLatin1String("/pages/"))) {
+    if (isSitePage(path)) {
         HttpAnswer answer;
         answer.contentType = QByteArrayLiteral("text/html; charset=utf-8");
         answer.body = QStringLiteral("<!DOCTYPE html><html><head><title>%1</title></head><body><p>%1</p></body></html>\n")

@@ -28,8 +28,9 @@ struct HttpAnswer
 };
 
 // The simulator's HTTP side: "/interface/listSingersLevel.action" (levels),
-// "/lgn/jump/authentication.do" (login jump), "/pictures/KIND/NAME.png" and
-// "/pages/..." (a plain page for every address the data links to).
+// "/lgn/jump/authentication.do" (login jump), "/pictures/KIND/NAME.png", and a plain
+// page for every address the data and the card link to ("/pages/...", "/u/photo/albums/...",
+// "/i/privilege/...", "/act/...", "/zone/...", "/").
 class HttpFrontend : public QAbstractHttpServer
 {
     Q_OBJECT

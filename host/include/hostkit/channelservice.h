@@ -50,8 +50,11 @@ public:
     }
     void removeUserListHandler(std::uint32_t key) override { m_indicators.removeUserListHandler(key); }
 
-    // IZQChannelWindow: a plain widget, made on first use (needs a QApplication).
+    // IZQChannelWindow: a plain widget, made on first use (needs a QApplication),
+    // unless a host window was set.
     QWidget* getWidget() override;
+    // The host's own channel window (not owned); the plain widget is not made then.
+    void setWindow(QWidget* window);
 
     HostChannelModel& channel() { return m_channel; }
     HostUserDirectory& users() { return m_users; }
@@ -64,4 +67,5 @@ private:
     HostMicQueue m_micQueue;
     HostIndicatorRegistry m_indicators;
     QPointer<QWidget> m_window;
+    bool m_ownsWindow = false;
 };

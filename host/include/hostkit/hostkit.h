@@ -69,8 +69,10 @@ public:
     // the kit calls it last.
     static void shutdownFramework();
 
-    // Addresses the component asked the browser to open; the browser is never started.
+    // Addresses the component asked the browser to open (accepted ones). The browser
+    // is started only when allowed (a desktop host); tests and scripts never start it.
     const QStringList& openedUrls() const { return m_openedUrls; }
+    void setBrowserAllowed(bool allowed) { m_browserAllowed = allowed; }
     // Sees every address as it is opened (accepted or refused by the address check).
     void setOpenUrlObserver(std::function<void(const QString& url, bool accepted)> observer)
     {
@@ -92,4 +94,5 @@ private:
     QStringList m_openedUrls;
     std::function<void(const QString&, bool)> m_openUrlCallback;
     int m_openUrlObserver = 0;
+    bool m_browserAllowed = false;
 };

@@ -5,16 +5,18 @@
 #include <QImage>
 #include <QList>
 #include <QPoint>
+#include <QPointF>
 #include <QString>
 
+class QPainter;
 class QWidget;
 
-// Paints one row of a view the way the host does, without a screen: the view's
-// handlers are sorted by orderValue (ascending; equal values keep registration
-// order), each is asked indicatorWidth for the row's user, the cells are laid out
-// left to right with those widths, and then every handler paints its cell (also
-// one of width 0: the handler decides whether it draws). Hover and click go to
-// the handler whose cell holds the row position.
+// Paints one row of a view the way the host does, into an image (headless) or into
+// a view's painter: the view's handlers are sorted by orderValue (ascending; equal
+// values keep registration order), each is asked indicatorWidth for the row's user,
+// the cells are laid out left to right with those widths, and then every handler
+// paints its cell (also one of width 0: the handler decides whether it draws).
+// Hover and click go to the handler whose cell holds the row position.
 class HeadlessRowPainter
 {
 public:
@@ -40,12 +42,17 @@ public:
 
     // Measures and paints one row.
     Row paintRow(IndicatorView view, UID_T uid);
+    // Measures the row and paints its cells into painter, the first at origin, each
+    // height pixels high. Answers the cells.
+    QList<Cell> paintCells(QPainter& painter, const QPointF& origin, int height, IndicatorView view, UID_T uid);
 
     // Measures the row, puts the cursor at globalPos (QCursor::setPos) and calls
     // showCustomTooltip on the handler under rowX; a negative rowX means the middle
     // of the first cell wider than 0. Answers that handler's class, empty when no
     // cell holds the position.
     QString hover(IndicatorView view, UID_T uid, int rowX, const QPoint& globalPos, QWidget* parent);
+    // The same where the cursor already is: the mouse rests on the row.
+    QString showTooltip(IndicatorView view, UID_T uid, int rowX, QWidget* parent);
     // The same for onClicked.
     QString click(IndicatorView view, UID_T uid, int rowX);
 
@@ -56,6 +63,9 @@ private:
         QList<Cell> cells;
     };
     Laid layOut(IndicatorView view, UID_T uid);
+    QList<Cell> paintLaid(QPainter& painter, const QPointF& origin, int height, const Laid& laid, UID_T uid);
+    // showCustomTooltip on the handler under rowX, after moving the cursor when cursorTo is given.
+    QString tooltip(IndicatorView view, UID_T uid, int rowX, QWidget* parent, const QPoint* cursorTo);
     static int cellAt(const Laid& laid, int rowX);
 
     HostIndicatorRegistry& m_registry;

@@ -32,6 +32,8 @@ public:
         bool written = false; // false: not ready, a stale id, or over the frame limit
     };
     enum class EventKind { Ready, Lost, Refused };
+    // "ready", "lost" or "refused".
+    static QString eventKindName(EventKind kind);
     struct Event
     {
         EventKind kind = EventKind::Ready;

@@ -4,9 +4,9 @@
 #include "jsonfields.h"
 
 #include "hostkit/hostkit.h"
+#include "hostkit/kitsignals.h"
 
 #include "glimmerixwire/wirejson.h"
-#include "kivfw/kthttpmanager.h"
 
 #include <QJsonDocument>
 
@@ -15,11 +15,6 @@ namespace {
 QString hex(const QByteArray& bytes)
 {
     return QString::fromLatin1(bytes.toHex());
-}
-
-QString hex(const std::string& bytes)
-{
-    return hex(QByteArray::fromStdString(bytes));
 }
 
 // The decoded message as glimmerix-wire decode prints it; {"error":...} when malformed.
@@ -38,62 +33,51 @@ QJsonValue decodeReceived(std::uint32_t appId, const std::string& bytes)
     return QJsonValue::Null;
 }
 
-QString eventKindName(ServiceConnectionHub::EventKind kind)
-{
-    switch (kind) {
-    case ServiceConnectionHub::EventKind::Ready:
-        return QStringLiteral("ready");
-    case ServiceConnectionHub::EventKind::Lost:
-        return QStringLiteral("lost");
-    case ServiceConnectionHub::EventKind::Refused:
-        return QStringLiteral("refused");
-    }
-    return QString();
-}
-
 } // namespace
 
-KitEventBridge::KitEventBridge(HostKit& kit, EventLog& log) : m_kit(kit), m_log(log)
+KitEventBridge::KitEventBridge(HostKit& kit, EventLog& log) : m_kit(kit), m_signals(std::make_unique<KitSignals>(kit))
 {
-    EventLog* out = &m_log;
+    EventLog* out = &log;
     // The lines become events; the kit keeping them as well would only grow.
     kit.logs().setKeeping(false);
-    kit.logs().setLineObserver([out](const KtLog::LogLine& line) {
+    KitSignals* seen = m_signals.get();
+    QObject::connect(seen, &KitSignals::logLine, seen, [out](const KtLog::LogLine& line) {
         out->append({{QStringLiteral("event"), QStringLiteral("log")},
                      {QStringLiteral("level"), line.level},
                      {QStringLiteral("module"), line.module},
                      {QStringLiteral("tag"), line.tag},
                      {QStringLiteral("text"), line.text}});
     });
-
-    ServiceConnectionHub& connections = kit.serviceConnections();
-    connections.setSentObserver([out](const ServiceConnectionHub::SentFrame& frame) {
-        out->append({{QStringLiteral("event"), QStringLiteral("frame")},
-                     {QStringLiteral("appId"), static_cast<double>(frame.appId)},
-                     {QStringLiteral("conn"), static_cast<double>(frame.connectionId)},
-                     {QStringLiteral("written"), frame.written},
-                     {QStringLiteral("message"), decoded(glimmerix::wire::decodeSent(frame.bytes))},
-                     {QStringLiteral("hex"), hex(frame.bytes)}});
-    });
-    connections.setReceivedObserver([out](const ServiceConnectionHub::ReceivedFrame& frame) {
-        out->append({{QStringLiteral("event"), QStringLiteral("frameIn")},
-                     {QStringLiteral("appId"), static_cast<double>(frame.appId)},
-                     {QStringLiteral("conn"), static_cast<double>(frame.connectionId)},
-                     {QStringLiteral("injected"), frame.injected},
-                     {QStringLiteral("message"), decodeReceived(frame.appId, frame.bytes)}});
-    });
-    connections.setEventObserver([out](const ServiceConnectionHub::Event& event) {
-        QJsonObject line{{QStringLiteral("event"), QStringLiteral("connection")},
-                         {QStringLiteral("state"), eventKindName(event.kind)},
-                         {QStringLiteral("appId"), static_cast<double>(event.appId)}};
-        if (event.kind != ServiceConnectionHub::EventKind::Refused)
-            line.insert(QStringLiteral("conn"), static_cast<double>(event.connectionId));
-        if (!event.detail.isEmpty())
-            line.insert(QStringLiteral("detail"), event.detail);
-        out->append(line);
-    });
-
-    m_httpObserver = KTHttpManager::addRequestObserver([out](const KTHttpRequest& request) {
+    QObject::connect(seen, &KitSignals::frameSent, seen,
+                     [out](quint32 appId, quint32 connectionId, const QByteArray& bytes, bool written) {
+                         out->append({{QStringLiteral("event"), QStringLiteral("frame")},
+                                      {QStringLiteral("appId"), static_cast<double>(appId)},
+                                      {QStringLiteral("conn"), static_cast<double>(connectionId)},
+                                      {QStringLiteral("written"), written},
+                                      {QStringLiteral("message"), decoded(glimmerix::wire::decodeSent(bytes.toStdString()))},
+                                      {QStringLiteral("hex"), hex(bytes)}});
+                     });
+    QObject::connect(seen, &KitSignals::frameReceived, seen,
+                     [out](quint32 appId, quint32 connectionId, const QByteArray& bytes, bool injected) {
+                         out->append({{QStringLiteral("event"), QStringLiteral("frameIn")},
+                                      {QStringLiteral("appId"), static_cast<double>(appId)},
+                                      {QStringLiteral("conn"), static_cast<double>(connectionId)},
+                                      {QStringLiteral("injected"), injected},
+                                      {QStringLiteral("message"), decodeReceived(appId, bytes.toStdString())}});
+                     });
+    QObject::connect(seen, &KitSignals::connectionChanged, seen,
+                     [out](ServiceConnectionHub::EventKind kind, quint32 appId, quint32 connectionId,
+                           const QString& detail) {
+                         QJsonObject line{{QStringLiteral("event"), QStringLiteral("connection")},
+                                          {QStringLiteral("state"), ServiceConnectionHub::eventKindName(kind)},
+                                          {QStringLiteral("appId"), static_cast<double>(appId)}};
+                         if (kind != ServiceConnectionHub::EventKind::Refused)
+                             line.insert(QStringLiteral("conn"), static_cast<double>(connectionId));
+                         if (!detail.isEmpty())
+                             line.insert(QStringLiteral("detail"), detail);
+                         out->append(line);
+                     });
+    QObject::connect(seen, &KitSignals::httpRequested, seen, [out](const KTHttpRequest& request) {
         QJsonObject line{{QStringLiteral("event"), QStringLiteral("http")},
                          {QStringLiteral("url"), request.url()},
                          {QStringLiteral("cachePolicy"), request.cachePolicy()}};
@@ -103,33 +87,29 @@ KitEventBridge::KitEventBridge(HostKit& kit, EventLog& log) : m_kit(kit), m_log(
             line.insert(QStringLiteral("tag"), request.tag());
         out->append(line);
     });
-
-    kit.setOpenUrlObserver([out](const QString& url, bool accepted) {
+    QObject::connect(seen, &KitSignals::linkOpened, seen, [out](const QString& url, bool accepted) {
         out->append({{QStringLiteral("event"), QStringLiteral("openUrl")},
                      {QStringLiteral("url"), url},
                      {QStringLiteral("accepted"), accepted}});
     });
-
-    kit.mainFrameService().setReportObserver([out](const HostMainFrameService::Report& report) {
+    QObject::connect(seen, &KitSignals::reportSent, seen, [out](const HostMainFrameService::Report& report) {
         out->append({{QStringLiteral("event"), QStringLiteral("report")},
                      {QStringLiteral("kind"), static_cast<double>(report.kind)},
                      {QStringLiteral("tag"), QString::fromStdWString(report.tag)},
                      {QStringLiteral("category"), static_cast<double>(report.category)},
                      {QStringLiteral("hex"), hex(report.bytes)}});
     });
-
-    kit.channelService().indicators().setRepaintObserver([out](const HostIndicatorRegistry::Repaint& repaint) {
-        out->append({{QStringLiteral("event"), QStringLiteral("repaint")},
-                     {QStringLiteral("view"), indicatorViewName(repaint.view)},
-                     {QStringLiteral("handler"), repaint.handlerClass},
-                     {QStringLiteral("uids"), jsonfields::fromUids(repaint.uids)}});
+    QObject::connect(seen, &KitSignals::repaintRequested, seen,
+                     [out](IndicatorView view, const QString& handlerClass, const QSet<UID_T>& uids) {
+                         out->append({{QStringLiteral("event"), QStringLiteral("repaint")},
+                                      {QStringLiteral("view"), indicatorViewName(view)},
+                                      {QStringLiteral("handler"), handlerClass},
+                                      {QStringLiteral("uids"), jsonfields::fromUids(uids)}});
+                     });
+    QObject::connect(seen, &KitSignals::buddyRequested, seen, [out](UID_T uid) {
+        out->append({{QStringLiteral("event"), QStringLiteral("buddyRequest")}, {QStringLiteral("uid"), jsonfields::fromUid(uid)}});
     });
-
-    kit.buddyList().setRequestObserver([out](UID_T uid) {
-        out->append({{QStringLiteral("event"), QStringLiteral("buddyRequest")},
-                     {QStringLiteral("uid"), jsonfields::fromUid(uid)}});
-    });
-    kit.componentLevelService().setTicketObserver([out](std::uint32_t cookie, const QString& ticket) {
+    QObject::connect(seen, &KitSignals::ticketRequested, seen, [out](quint32 cookie, const QString& ticket) {
         out->append({{QStringLiteral("event"), QStringLiteral("ticketRequest")},
                      {QStringLiteral("cookie"), static_cast<double>(cookie)},
                      {QStringLiteral("ticket"), ticket}});
@@ -138,16 +118,5 @@ KitEventBridge::KitEventBridge(HostKit& kit, EventLog& log) : m_kit(kit), m_log(
 
 KitEventBridge::~KitEventBridge()
 {
-    m_kit.logs().setLineObserver(nullptr);
     m_kit.logs().setKeeping(true);
-    ServiceConnectionHub& connections = m_kit.serviceConnections();
-    connections.setSentObserver(nullptr);
-    connections.setReceivedObserver(nullptr);
-    connections.setEventObserver(nullptr);
-    KTHttpManager::removeRequestObserver(m_httpObserver);
-    m_kit.setOpenUrlObserver(nullptr);
-    m_kit.mainFrameService().setReportObserver(nullptr);
-    m_kit.channelService().indicators().setRepaintObserver(nullptr);
-    m_kit.buddyList().setRequestObserver(nullptr);
-    m_kit.componentLevelService().setTicketObserver(nullptr);
 }

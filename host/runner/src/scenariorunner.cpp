@@ -1,25 +1,26 @@
 #include "hostrunner/scenariorunner.h"
 
 #include "hostrunner/eventlog.h"
+#include "cardprobe.h"
+#include "cardwatcher.h"
 #include "jsonfields.h"
 #include "picturematcher.h"
 
+#include "hostkit/framewindows.h"
 #include "hostkit/hostkit.h"
 
 #include "glimmerixbackend/backendsimulator.h"
 #include "glimmerixwire/wirejson.h"
 #include "kivfw/kivframewindow.h"
-#include "kivfw/kivlabelwidget.h"
 #include "kivfw/kthttpmanager.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
-#include <QDeadlineTimer>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QJsonArray>
-#include <QThread>
 #include <QTimer>
 
 #include <map>
@@ -92,7 +93,12 @@ bool matchesExpectedResult(const QJsonObject& step, bool result, const QString& 
 
 ScenarioRunner::ScenarioRunner(HostKit& kit, EventLog& log, glimmerix::backend::BackendSimulator* simulator,
                                QString componentPath)
-    : m_kit(kit), m_log(log), m_simulator(simulator), m_componentPath(std::move(componentPath))
+    : m_kit(kit)
+    , m_log(log)
+    , m_simulator(simulator)
+    , m_componentPath(std::move(componentPath))
+    , m_saveFolder(QDir::currentPath())
+    , m_cardWatcher(std::make_unique<CardWatcher>(log))
 {
     m_actions = {
         {QStringLiteral("load"), &ScenarioRunner::load},
@@ -114,12 +120,17 @@ ScenarioRunner::ScenarioRunner(HostKit& kit, EventLog& log, glimmerix::backend::
         {QStringLiteral("inject"), &ScenarioRunner::inject},
         {QStringLiteral("fault"), &ScenarioRunner::fault},
         {QStringLiteral("card"), &ScenarioRunner::card},
+        {QStringLiteral("clickCard"), &ScenarioRunner::clickCard},
+        {QStringLiteral("saveCard"), &ScenarioRunner::saveCard},
+        {QStringLiteral("screen"), &ScenarioRunner::screen},
         {QStringLiteral("mark"), &ScenarioRunner::mark},
         {QStringLiteral("expect"), &ScenarioRunner::expect},
     };
     addSetupSteps();
     addInspectionSteps();
 }
+
+ScenarioRunner::~ScenarioRunner() = default;
 
 bool ScenarioRunner::run(const QList<ScenarioStep>& steps)
 {
@@ -159,12 +170,11 @@ bool ScenarioRunner::run(const QList<ScenarioStep>& steps)
 
 void ScenarioRunner::runEventLoop(int ms)
 {
-    QDeadlineTimer deadline(ms);
-    do {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        if (!deadline.hasExpired())
-            QThread::msleep(1);
-    } while (!deadline.hasExpired());
+    // A running event loop, as the host has: objects deleted later (closed cards among
+    // them) go only when one runs.
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
     QCoreApplication::processEvents();
 }
 
@@ -508,27 +518,14 @@ bool ScenarioRunner::fault(const QJsonObject& step, QString* error)
     return true;
 }
 
-// The open frame windows (the component's cards) as the host sees them: object name,
-// geometry and the texts of their visible labels. Reported as one "card" event.
+// The open frame windows (the component's cards) as the host sees them, as one "card"
+// event (fields in cardprobe).
 bool ScenarioRunner::card(const QJsonObject&, QString*)
 {
     QCoreApplication::processEvents();
     QJsonArray windows;
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        auto* window = qobject_cast<KivFrameWindow*>(widget);
-        if (!window || !window->isVisible())
-            continue;
-        QJsonObject labels;
-        for (const KivLabelWidget* label : window->findChildren<KivLabelWidget*>()) {
-            if (!label->objectName().isEmpty() && label->isVisible())
-                labels.insert(label->objectName(), label->text());
-        }
-        const QRect geometry = window->geometry();
-        windows.append(QJsonObject{{QStringLiteral("name"), window->objectName()},
-                                   {QStringLiteral("geometry"),
-                                    QJsonArray{geometry.x(), geometry.y(), geometry.width(), geometry.height()}},
-                                   {QStringLiteral("labels"), labels}});
-    }
+    for (KivFrameWindow* window : visibleFrameWindows())
+        windows.append(cardprobe::describe(window));
     QJsonObject line = event(QStringLiteral("card"));
     line.insert(QStringLiteral("windows"), windows);
     m_log.append(line);
@@ -565,8 +562,7 @@ bool ScenarioRunner::expect(const QJsonObject& step, QString* error)
     // Waits for the wanted matches; an absence (or a count of 0) is watched for the whole time.
     const auto settled = [&] { return !absent && wanted > 0 && found >= wanted; };
     while (!settled() && elapsed.elapsed() < within) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
+        runEventLoop(1);
         found = m_log.count(pattern, from);
     }
     const bool ok = absent ? found == 0 : (exact ? found == wanted : found >= wanted);

@@ -9,10 +9,10 @@
 #include "onaircardmgr.h"
 
 #include "glimmerixbackend/backendsimulator.h"
+#include "kivfw/kivframewindow.h"
 #include "kivfw/kthttpmanager.h"
 #include "protocol/answer/answers.h"
 
-#include <QSignalSpy>
 #include <QtTest>
 
 namespace {
@@ -59,14 +59,13 @@ private Q_SLOTS:
     void hoverShowsTheCardWhenBothRecordsArrive()
     {
         m_host.addUser(10001, QStringLiteral("Aurora"), {{20, "5"}, {53, "3"}});
-        QSignalSpy ready(mgr(), &OnAirCardMgr::cardReady);
         const QString handler = m_host.kit().painter().hover(IndicatorView::OnAirCard, 10001, -1, QPoint(300, 300),
                                                              m_host.channel().getWidget());
         QCOMPARE(handler, QStringLiteral("GlimmerixOnAir"));
         QCOMPARE(m_host.sentCount(32, 0), 1);
         QCOMPARE(m_host.sentCount(32, 2), 1);
-        QTRY_COMPARE(ready.size(), 1);
-        QCOMPARE(ready.first().at(3).toInt(), 305); // a singer card with medals
+        QTRY_VERIFY(m_host.shownCard());
+        QCOMPARE(m_host.shownCard()->size(), QSize(270, 305)); // a singer card with medals
         QCOMPARE(mgr()->singerInfo(10001).nickName, QStringLiteral("Aurora"));
         QCOMPARE(m_host.logCount(QStringLiteral("CGlimmerixProtocol::onConnectionDataArrived"),
                                  QStringLiteral("resSingerInfo")),
@@ -149,7 +148,6 @@ private Q_SLOTS:
         if (!fault.isEmpty())
             QVERIFY(m_backend.faults().apply(fault, &error));
 
-        QSignalSpy ready(mgr(), &OnAirCardMgr::cardReady);
         mgr()->querySingerInfo(10001);
         QTRY_VERIFY(mgr()->hasSingerInfo(10001));
         const int photos = int(mgr()->singerInfo(10001).photos.size());

@@ -7,8 +7,9 @@
 #include "GlimmerixProtocol.h"
 #include "onaircardmgr.h"
 
+#include "kivfw/kivframewindow.h"
+
 #include <QCursor>
-#include <QSignalSpy>
 #include <QtTest>
 
 using namespace cardtest;
@@ -125,10 +126,9 @@ private Q_SLOTS:
         QFETCH(int, moved);
         QFETCH(int, height);
         const UID_T uid = 10001;
-        QSignalSpy ready(mgr(), &OnAirCardMgr::cardReady);
         QCursor::setPos(200, 200);
         mgr()->requestShowCard(uid, QPointF(200, 200), kind, nullptr);
-        QCOMPARE(ready.size(), 0);
+        QVERIFY(!m_host.cardFrame());
         QCOMPARE(m_host.sentCount(32, 0), kind == 0 ? 1 : 0); // both leave together
         QCOMPARE(m_host.sentCount(32, 2), 1);
 
@@ -136,21 +136,21 @@ private Q_SLOTS:
         if (kind == 0) {
             mgr()->OnResSingerInfo(singer(10001));
             mgr()->infoComeShowWindow(uid);
-            QCOMPARE(ready.size(), 0); // the noble record is still missing
+            QVERIFY(!m_host.cardFrame()); // the noble record is still missing
         }
         NobleInfo record = noble(10001, medals);
         mgr()->OnResNobleInfo(record);
-        QCOMPARE(ready.size(), height ? 1 : 0);
-        if (height) {
-            QCOMPARE(ready.first().at(3).toInt(), height);
-            QCOMPARE(ready.first().at(2).toInt(), 270);
-        }
+        KivFrameWindow* card = m_host.shownCard();
+        QCOMPARE(card != nullptr, height != 0);
+        if (height)
+            QCOMPARE(card->size(), QSize(270, height));
+        m_host.closeCard();
 
         // Both cached: the next hover shows at once.
-        ready.clear();
         QCursor::setPos(50, 50);
         mgr()->requestShowCard(uid, QPointF(50, 50), kind, nullptr);
-        QCOMPARE(ready.size(), 1);
+        QVERIFY(m_host.shownCard());
+        m_host.closeCard();
     }
 
     void recordForAnotherUser()

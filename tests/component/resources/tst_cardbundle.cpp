@@ -1,6 +1,6 @@
-// The component's bundle and its card layout as the reader builds it.
+// The component's bundle and its card layout as the reader builds it. The card as the
+// card window fills it is tested with the card window.
 #include "glimmerixtestmain.h"
-#include "cardscene.h"
 #include "widgets/entglimmerixkivsliderwidgetext.h"
 
 #include <kivfw/kivframeitem.h>
@@ -13,18 +13,17 @@
 
 #include <QDirIterator>
 #include <QImageReader>
-#include <QPainter>
 #include <QResource>
 #include <QtTest>
 
 #include <cmath>
 #include <memory>
 
-using namespace cardscene;
-
 namespace {
 
 const QString kRoot = QStringLiteral(":/theme/entglimmerix/resources/");
+const QString kImages = kRoot + QStringLiteral("image/");
+const QString kCardLayout = kRoot + QStringLiteral("layout/GlimmerixTitle.xml");
 
 struct FrameDeleter
 {
@@ -92,12 +91,6 @@ QHash<QString, QSize> catalogue()
     return sizes;
 }
 
-// Draws what the card should show from the pictures and rectangles alone, in stacking order.
-void drawPicture(QPainter& painter, const QString& name, const QRectF& rect, int frameType = KivFrameOnePiece)
-{
-    KivTheme::drawImage(&painter, rect, KivTheme::getImage(kImages + name), frameType);
-}
-
 } // namespace
 
 class TestCardBundle : public QObject
@@ -112,8 +105,7 @@ private Q_SLOTS:
     void everyLayoutBuilds();
     void cardGeometry_data();
     void cardGeometry();
-    void missingPictureShowsNothing();
-    void renderedCardMatchesComposedReference();
+    void bigBadgesStartAtLevelOne();
 };
 
 void TestCardBundle::bundleHoldsTheCatalogue()
@@ -201,120 +193,48 @@ void TestCardBundle::everyLayoutBuilds()
 
 void TestCardBundle::cardGeometry_data()
 {
-    QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRectF>("rect");
-    const QString as = QStringLiteral("as built");
-    QTest::newRow("title box") << as << "TitleBox" << QRectF(0, 0, 270, 70);
-    QTest::newRow("badge") << as << "BglvImage" << QRectF(4, 0, 60, 66);
-    QTest::newRow("title band") << as << "Title" << QRectF(0, 14, 270, 56);
-    QTest::newRow("title row inside the margins") << as << "Title1" << QRectF(69, 19, 201, 25);
-    QTest::newRow("nick to the band's foot") << as << "nickScroller" << QRectF(69, 44, 190, 26);
-    QTest::newRow("renewal strip below the title") << as << "xuFeiContainer" << QRectF(0, 70, 270, 30);
-    QTest::newRow("renewal button") << as << "xuFeiBtn" << QRectF(220, 75, 38, 22);
-    QTest::newRow("close button") << as << "closeBtn" << QRectF(234, 20, 22, 22);
-    QTest::newRow("singer box") << as << "SingerBox" << QRectF(0, 70, 270, 201);
-    QTest::newRow("photo inset") << as << "SingerPic" << QRectF(4, 70, 262, 197);
-    QTest::newRow("previous photo") << as << "preImgBtn" << QRectF(14, 125, 29, 48);
-    QTest::newRow("next photo from the right") << as << "nextImgBtn" << QRectF(227, 125, 29, 48);
-    QTest::newRow("music band from the bottom") << as << "MusicBox" << QRectF(0, 237, 270, 34);
-    QTest::newRow("notice") << as << "Notice" << QRectF(164, 246, 89, 12);
-    QTest::newRow("activity strip") << as << "activityTipContainer" << QRectF(4, 207, 262, 30);
-    QTest::newRow("join from the right") << as << "activityJoinBtn" << QRectF(181, 210, 75, 26);
-    QTest::newRow("car box") << as << "CarBox" << QRectF(0, 271, 270, 158);
-    QTest::newRow("car") << as << "Car" << QRectF(66, 319, 150, 80);
-    QTest::newRow("plate from the right") << as << "CarTypeBg" << QRectF(175, 395, 81, 17);
-    QTest::newRow("plate text") << as << "CarType" << QRectF(177, 395, 77, 17);
+    QTest::newRow("title box") << "TitleBox" << QRectF(0, 0, 270, 70);
+    QTest::newRow("badge") << "BglvImage" << QRectF(4, 0, 60, 66);
+    QTest::newRow("title band") << "Title" << QRectF(0, 14, 270, 56);
+    QTest::newRow("title row inside the margins") << "Title1" << QRectF(69, 19, 201, 25);
+    QTest::newRow("nick to the band's foot") << "nickScroller" << QRectF(69, 44, 190, 26);
+    QTest::newRow("renewal strip below the title") << "xuFeiContainer" << QRectF(0, 70, 270, 30);
+    QTest::newRow("renewal button") << "xuFeiBtn" << QRectF(220, 75, 38, 22);
+    QTest::newRow("close button") << "closeBtn" << QRectF(234, 20, 22, 22);
+    QTest::newRow("singer box") << "SingerBox" << QRectF(0, 70, 270, 201);
+    QTest::newRow("photo inset") << "SingerPic" << QRectF(4, 70, 262, 197);
+    QTest::newRow("previous photo") << "preImgBtn" << QRectF(14, 125, 29, 48);
+    QTest::newRow("next photo from the right") << "nextImgBtn" << QRectF(227, 125, 29, 48);
+    QTest::newRow("music band from the bottom") << "MusicBox" << QRectF(0, 237, 270, 34);
+    QTest::newRow("notice") << "Notice" << QRectF(164, 246, 89, 12);
+    QTest::newRow("activity strip") << "activityTipContainer" << QRectF(4, 207, 262, 30);
+    QTest::newRow("join from the right") << "activityJoinBtn" << QRectF(181, 210, 75, 26);
+    QTest::newRow("car box") << "CarBox" << QRectF(0, 271, 270, 158);
+    QTest::newRow("car") << "Car" << QRectF(66, 319, 150, 80);
+    QTest::newRow("plate from the right") << "CarTypeBg" << QRectF(175, 395, 81, 17);
+    QTest::newRow("plate text") << "CarType" << QRectF(177, 395, 77, 17);
 
-    const QString singer = QStringLiteral("singer card");
-    QTest::newRow("singer: medal row follows the photo") << singer << "XzBox" << QRectF(0, 271, 270, 34);
-    QTest::newRow("singer: medal label keeps its width") << singer << "XzLabel" << QRectF(16, 280, 120, 16);
-    QTest::newRow("singer: more") << singer << "More" << QRectF(220, 271, 33, 28);
-    for (int i = 0; i < 6; ++i)
-        QTest::addRow("singer: medal %d", i) << singer << QStringLiteral("xz%1").arg(i) << QRectF(44 + 22 * i, 278, 16, 18);
-
-    const QString noble = QStringLiteral("noble card");
-    QTest::newRow("noble: car box follows the title") << noble << "CarBox" << QRectF(0, 70, 270, 158);
-    QTest::newRow("noble: car") << noble << "Car" << QRectF(66, 118, 150, 80);
-    QTest::newRow("noble: medal row") << noble << "XzBox" << QRectF(0, 228, 270, 34);
 }
 
 void TestCardBundle::cardGeometry()
 {
-    QFETCH(QString, kind);
     QFETCH(QString, name);
     QFETCH(QRectF, rect);
     FramePtr frame = buildCard();
     QVERIFY(frame);
     QCOMPARE(frame->size(), QSize(270, 463));
-    const QStringList medals{kImages + QStringLiteral("icon-xz.png")};
-    int height = 463;
-    if (kind == QLatin1String("singer card"))
-        height = fillSinger(frame.get(), SingerCard{20, QStringLiteral("nick"), QString(), false, false, medals});
-    else if (kind == QLatin1String("noble card"))
-        height = fillNoble(frame.get(), NobleCard{5, QStringLiteral("nick"), QString(), QString(), QString(), QString(), medals});
-    frame->setRealFrameGeometry(QRect(0, 0, 270, height));
+    frame->setRealFrameGeometry(QRect(0, 0, 270, 463));
     QCOMPARE(sceneRect(frame.get(), name), rect);
 }
 
-void TestCardBundle::missingPictureShowsNothing()
+void TestCardBundle::bigBadgesStartAtLevelOne()
 {
     // Levels start at 1: there is a small badge for level 0 but no big one.
     QVERIFY(!KivTheme::getImage(kImages + QStringLiteral("newlv/small/0.png")).isNull());
     QVERIFY(KivTheme::getImage(kImages + QStringLiteral("newlv/big/0.png")).isNull());
-
-    FramePtr missing = buildCard();
-    FramePtr empty = buildCard();
-    QVERIFY(missing && empty);
-    fillSinger(missing.get(), SingerCard{0, QStringLiteral("nick"), QString(), false, false, {}});
-    fillSinger(empty.get(), SingerCard{1, QStringLiteral("nick"), QString(), false, false, {}});
-    auto* badge = empty->findChild<KivImageWidget*>(QStringLiteral("BglvImage"));
-    badge->setImagePath(QString());
-    QVERIFY(missing->findChild<KivImageWidget*>(QStringLiteral("BglvImage"))->pixmap().isNull());
-    for (KivFrameWindow* frame : {missing.get(), empty.get()})
-        frame->setRealFrameGeometry(QRect(0, 0, 270, 271));
-    QCOMPARE(missing->renderToImage(), empty->renderToImage());
-}
-
-void TestCardBundle::renderedCardMatchesComposedReference()
-{
-    FramePtr frame = buildCard();
-    QVERIFY(frame);
-    const QStringList medals{kImages + QStringLiteral("icon-xz.png"), kImages + QStringLiteral("icon_heart.png")};
-    const int height = fillSinger(frame.get(), SingerCard{37, QStringLiteral("星光歌手"), QString(), false, false, medals});
-    QCOMPARE(height, 305);
-    frame->setRealFrameGeometry(QRect(0, 0, 270, height));
-    const QImage rendered = frame->renderToImage();
-
-    QImage reference(270, 305, QImage::Format_ARGB32_Premultiplied);
-    reference.fill(Qt::transparent);
-    {
-        QPainter painter(&reference);
-        painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
-        drawPicture(painter, QStringLiteral("space.png"), QRectF(0, 0, 270, 305));
-        drawPicture(painter, QStringLiteral("photo-bg.png"), QRectF(0, 70, 270, 201));
-        drawPicture(painter, QStringLiteral("bg-null.png"), QRectF(4, 70, 262, 197));
-        drawPicture(painter, QStringLiteral("music-bg.png"), QRectF(0, 237, 270, 34));
-        drawPicture(painter, QStringLiteral("icon-notice.png"), QRectF(164, 246, 89, 12));
-        drawPicture(painter, QStringLiteral("title-null.png"), QRectF(0, 14, 270, 56));
-        QFont font;
-        font.setPixelSize(12);
-        KivLabelWidget::drawText(&painter, QRectF(69, 44, 190, 26), QStringLiteral("星光歌手"), font, Qt::white,
-                                 Qt::AlignLeft | Qt::AlignVCenter);
-        drawPicture(painter, QStringLiteral("newlv/big/37.png"), QRectF(4, 0, 60, 66), KivFrameFit);
-        drawPicture(painter, QStringLiteral("xz-bg.png"), QRectF(0, 271, 270, 34));
-        KivLabelWidget::drawText(&painter, QRectF(16, 280, 120, 16), QStringLiteral("勋章"), font, QColor(75, 75, 75),
-                                 Qt::AlignLeft | Qt::AlignVCenter);
-        drawPicture(painter, QStringLiteral("icon-xz.png"), QRectF(44, 278, 16, 18), KivFrameFit);
-        drawPicture(painter, QStringLiteral("icon_heart.png"), QRectF(66, 278, 16, 18), KivFrameFit);
-        drawPicture(painter, QStringLiteral("btn-more.png"), QRectF(220, 271, 33, 28));
-    }
-    if (rendered != reference) {
-        const QString dir = QDir::tempPath();
-        rendered.save(dir + QStringLiteral("/card-rendered.png"));
-        reference.save(dir + QStringLiteral("/card-reference.png"));
-        QFAIL(qPrintable(QStringLiteral("the card differs from its reference; both are in %1").arg(dir)));
-    }
+    QVERIFY(!KivTheme::getImage(kImages + QStringLiteral("newlv/big/1.png")).isNull());
 }
 
 GLIMMERIX_TEST_MAIN(TestCardBundle)

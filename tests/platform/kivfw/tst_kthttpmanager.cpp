@@ -289,6 +289,45 @@ private Q_SLOTS:
         QCOMPARE(filesUnderRoot(), QStringList());
     }
 
+    void responseObserverSeesEachCompletionBeforeTheSlot()
+    {
+        struct Seen
+        {
+            QString url;
+            int status;
+            bool success;
+            int slotCallsBefore;
+        };
+        QList<Seen> seen;
+        Receiver ok;
+        Receiver failed;
+        const int id = KTHttpManager::addResponseObserver([&](const KTHttpResponse& response) {
+            const Receiver& own = response.url().endsWith(QLatin1String("/pages/a")) ? ok : failed;
+            seen.append({response.url(), response.statusCode(), response.isSuccess(), own.calls});
+        });
+        QVERIFY(KTHttpManager::getNocachedResponse(url("/pages/a"), "tag", &ok, "onDone(bool)"));
+        QVERIFY(KTHttpManager::getNocachedResponse(url("/nothing"), "tag", &failed, "onDone(bool)"));
+        QVERIFY(waitFor(ok));
+        QVERIFY(waitFor(failed));
+        KTHttpManager::removeResponseObserver(id);
+        QCOMPARE(seen.size(), 2);
+        std::sort(seen.begin(), seen.end(), [](const Seen& a, const Seen& b) { return a.status < b.status; });
+        QCOMPARE(seen[0].url, url("/pages/a"));
+        QCOMPARE(seen[0].status, 200);
+        QVERIFY(seen[0].success);
+        QCOMPARE(seen[1].status, 404);
+        QVERIFY(!seen[1].success);
+        // Each was seen before its own slot ran.
+        QCOMPARE(seen[0].slotCallsBefore, 0);
+        QCOMPARE(seen[1].slotCallsBefore, 0);
+
+        // Removed: the next completion is not seen.
+        Receiver later;
+        QVERIFY(KTHttpManager::getNocachedResponse(url("/pages/b"), "tag", &later, "onDone(bool)"));
+        QVERIFY(waitFor(later));
+        QCOMPARE(seen.size(), 2);
+    }
+
     void bodyOverTheBoundFails()
     {
         KTHttpManager::setMaxBodySize(100);

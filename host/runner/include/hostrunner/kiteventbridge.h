@@ -1,11 +1,15 @@
 #pragma once
 
+#include <memory>
+
 class EventLog;
 class HostKit;
+class KitSignals;
 
 // Turns what the kit observes into events: log lines, frames sent and received,
 // connection changes, HTTP requests, opened pages, data reports, repaint requests,
-// buddy and ticket requests. Detaches its observers when destroyed.
+// buddy and ticket requests. While it lives the kit keeps no log lines of its own (they
+// are events); it detaches its observers when destroyed.
 class KitEventBridge
 {
 public:
@@ -16,6 +20,5 @@ public:
 
 private:
     HostKit& m_kit;
-    EventLog& m_log;
-    int m_httpObserver = 0;
+    std::unique_ptr<KitSignals> m_signals;
 };

@@ -9,8 +9,10 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
+class CardWatcher;
 class EventLog;
 class HostKit;
 class IGlimmerixDiagnostics;
@@ -29,6 +31,10 @@ public:
     // steps then fail).
     ScenarioRunner(HostKit& kit, EventLog& log, glimmerix::backend::BackendSimulator* simulator,
                    QString componentPath);
+    ~ScenarioRunner();
+
+    // Where saveCard writes files given by a relative path (default: the current folder).
+    void setSaveFolder(const QString& folder) { m_saveFolder = folder; }
 
     // True when every step succeeded. The component is unloaded at the end when a
     // load step left it loaded.
@@ -62,6 +68,9 @@ private:
     bool inject(const QJsonObject& step, QString* error);
     bool fault(const QJsonObject& step, QString* error);
     bool card(const QJsonObject& step, QString* error);
+    bool clickCard(const QJsonObject& step, QString* error);
+    bool saveCard(const QJsonObject& step, QString* error);
+    bool screen(const QJsonObject& step, QString* error);
     bool mark(const QJsonObject& step, QString* error);
     bool expect(const QJsonObject& step, QString* error);
 
@@ -99,4 +108,6 @@ private:
     QString m_scratchFolder;
     QString m_scenarioFolder;
     std::map<std::string, comptr<IUnk>> m_withheldServices; // for "withheld": false
+    QString m_saveFolder;
+    std::unique_ptr<CardWatcher> m_cardWatcher;
 };

@@ -28,9 +28,37 @@ qint64 s_maxBodySize = 16 * 1024 * 1024;
 int s_transferTimeoutMs = 30000;
 constexpr int kMaxRedirects = 5;
 
-QMap<int, KTHttpManager::RequestObserver>& requestObservers()
+// The observers of one kind, by the id their registration answered.
+template <class Observer>
+struct Observers
 {
-    static QMap<int, KTHttpManager::RequestObserver> s_observers;
+    QMap<int, Observer> byId;
+    int lastId = 0;
+
+    int add(Observer observer)
+    {
+        byId.insert(++lastId, std::move(observer));
+        return lastId;
+    }
+    // Each is called on a copy: an observer may remove itself.
+    template <class Seen>
+    void notify(const Seen& seen) const
+    {
+        const QMap<int, Observer> current = byId;
+        for (const Observer& observer : current)
+            observer(seen);
+    }
+};
+
+Observers<KTHttpManager::RequestObserver>& requestObservers()
+{
+    static Observers<KTHttpManager::RequestObserver> s_observers;
+    return s_observers;
+}
+
+Observers<KTHttpManager::ResponseObserver>& responseObservers()
+{
+    static Observers<KTHttpManager::ResponseObserver> s_observers;
     return s_observers;
 }
 
@@ -179,22 +207,27 @@ int KTHttpManager::transferTimeout()
 
 int KTHttpManager::addRequestObserver(RequestObserver observer)
 {
-    static int s_lastId = 0;
-    requestObservers().insert(++s_lastId, std::move(observer));
-    return s_lastId;
+    return requestObservers().add(std::move(observer));
 }
 
 void KTHttpManager::removeRequestObserver(int id)
 {
-    requestObservers().remove(id);
+    requestObservers().byId.remove(id);
+}
+
+int KTHttpManager::addResponseObserver(ResponseObserver observer)
+{
+    return responseObservers().add(std::move(observer));
+}
+
+void KTHttpManager::removeResponseObserver(int id)
+{
+    responseObservers().byId.remove(id);
 }
 
 KTHttpResponse* KTHttpManager::submit(KTHttpRequest* request, QObject* receiver, const char* slot)
 {
-    // A copy: an observer may remove itself.
-    const auto observers = requestObservers();
-    for (const RequestObserver& observer : observers)
-        observer(*request);
+    requestObservers().notify(*request);
     QMetaMethod method;
     if (receiver) {
         method = completionMethod(receiver, slot);
@@ -380,6 +413,7 @@ void KTHttpManager::complete(KTHttpResponse* response, bool success)
     response->m_success = success;
     m_pending.remove(response);
 
+    responseObservers().notify(*response);
     QPointer<KTHttpResponse> guard(response);
     Q_EMIT response->finished(success);
     if (guard)

@@ -80,6 +80,7 @@ void KivFrameWindow::setRealFrameGeometry(const QRect& geometry)
 
 void KivFrameWindow::updateLayoutNow()
 {
+    m_laidOutSize = size();
     const QRectF area(0, 0, width(), height());
     m_scene->setSceneRect(area);
     m_root->setGeometry(area);
@@ -102,7 +103,10 @@ QImage KivFrameWindow::renderToImage()
 void KivFrameWindow::resizeEvent(QResizeEvent* event)
 {
     QGraphicsView::resizeEvent(event);
-    updateLayoutNow();
+    // A window placed while hidden was laid out for this size already; what changed in
+    // the tree since is laid out by the layouts' own requests.
+    if (m_laidOutSize != size())
+        updateLayoutNow();
 }
 
 void KivFrameWindow::drawBackground(QPainter* painter, const QRectF&)

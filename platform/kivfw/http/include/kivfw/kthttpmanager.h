@@ -69,6 +69,11 @@ public:
     using RequestObserver = std::function<void(const KTHttpRequest&)>;
     static int addRequestObserver(RequestObserver observer);
     static void removeRequestObserver(int id);
+    // Sees every response as it completes, just before its receiver's slot (status,
+    // success, error). Answers an id for removeResponseObserver.
+    using ResponseObserver = std::function<void(const KTHttpResponse&)>;
+    static int addResponseObserver(ResponseObserver observer);
+    static void removeResponseObserver(int id);
 
     int pendingCount() const { return static_cast<int>(m_pending.size()); }
 

@@ -42,4 +42,5 @@ private:
     QString m_backgroundPath;
     QPixmap m_background;
     QColor m_backgroundColor;
+    QSize m_laidOutSize; // the size of the last updateLayoutNow
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+
 class QWidget;
 
 // Window placement. The host's original works on native window handles; here it works on
@@ -13,4 +15,9 @@ public:
     // Moves, sizes and restacks a top-level window as the flags allow; with
     // NoMove | NoSize it only changes the stacking order.
     static bool setWindowPos(QWidget* window, int insertAfter, int x, int y, int width, int height, unsigned flags);
+
+    // The windows restacked through setWindowPos that still exist, bottom to top. Not
+    // every platform reports its stacking order (an offscreen one has none), so the
+    // order is kept here.
+    static QList<QWidget*> stackingOrder();
 };

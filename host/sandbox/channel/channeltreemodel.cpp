@@ -1,0 +1,151 @@
+#include "channeltreemodel.h"
+
+#include <QFont>
+
+ChannelTreeModel::ChannelTreeModel(const QList<SampleChannel::SubChannel>& subChannels,
+                                   const QList<ChannelUser>& users, QObject* parent)
+    : QAbstractItemModel(parent)
+{
+    for (const SampleChannel::SubChannel& subChannel : subChannels)
+        m_branches.append({subChannel, {}});
+    for (const ChannelUser& user : users) {
+        const int branch = branchOf(user.subChannel);
+        if (branch >= 0)
+            m_branches[branch].users.append(user);
+    }
+}
+
+int ChannelTreeModel::branchOf(quint32 subChannel) const
+{
+    for (int i = 0; i < m_branches.size(); ++i)
+        if (m_branches[i].subChannel.id == subChannel)
+            return i;
+    return -1;
+}
+
+void ChannelTreeModel::placeLoggedInUser(UID_T uid, quint32 subChannel)
+{
+    if (m_placed && m_loggedIn.uid == uid && m_loggedIn.subChannel == subChannel)
+        return;
+    const int branch = branchOf(subChannel);
+    if (branch < 0)
+        return;
+    // The previous identity goes back to its own seat, the new one follows the host.
+    ChannelUser user;
+    const QModelIndex found = indexOfUser(uid);
+    if (found.isValid())
+        user = m_branches[static_cast<int>(found.internalId()) - 1].users[found.row()];
+    else
+        user.uid = uid;
+    removeUser(uid);
+    if (m_placed && m_loggedIn.uid != uid) {
+        removeUser(m_loggedIn.uid);
+        ChannelUser previous = m_loggedIn;
+        previous.subChannel = SampleChannel::subChannelOf(previous.uid);
+        const int home = branchOf(previous.subChannel);
+        if (home >= 0)
+            insertUser(previous, home);
+    }
+    user.subChannel = subChannel;
+    insertUser(user, branch);
+    m_loggedIn = user;
+    m_placed = true;
+    // The sub-channel rows show who is where.
+    Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, 0));
+}
+
+void ChannelTreeModel::removeUser(UID_T uid)
+{
+    const QModelIndex found = indexOfUser(uid);
+    if (!found.isValid())
+        return;
+    const int branch = static_cast<int>(found.internalId()) - 1;
+    beginRemoveRows(index(branch, 0), found.row(), found.row());
+    m_branches[branch].users.removeAt(found.row());
+    endRemoveRows();
+}
+
+void ChannelTreeModel::insertUser(const ChannelUser& user, int branch)
+{
+    // The own row comes first, as hosts show it.
+    beginInsertRows(index(branch, 0), 0, 0);
+    m_branches[branch].users.prepend(user);
+    endInsertRows();
+}
+
+QModelIndex ChannelTreeModel::indexOfUser(UID_T uid) const
+{
+    for (int branch = 0; branch < m_branches.size(); ++branch) {
+        const QList<ChannelUser>& users = m_branches[branch].users;
+        for (int row = 0; row < users.size(); ++row)
+            if (users[row].uid == uid)
+                return createIndex(row, 0, static_cast<quintptr>(branch + 1));
+    }
+    return QModelIndex();
+}
+
+QModelIndex ChannelTreeModel::index(int row, int column, const QModelIndex& parent) const
+{
+    if (column != 0 || row < 0)
+        return QModelIndex();
+    if (!parent.isValid())
+        return row < m_branches.size() ? createIndex(row, 0, kTopLevel) : QModelIndex();
+    if (parent.internalId() != kTopLevel || parent.row() >= m_branches.size()
+        || row >= m_branches[parent.row()].users.size())
+        return QModelIndex();
+    return createIndex(row, 0, static_cast<quintptr>(parent.row() + 1));
+}
+
+QModelIndex ChannelTreeModel::parent(const QModelIndex& child) const
+{
+    if (!child.isValid() || child.internalId() == kTopLevel)
+        return QModelIndex();
+    return createIndex(static_cast<int>(child.internalId()) - 1, 0, kTopLevel);
+}
+
+int ChannelTreeModel::rowCount(const QModelIndex& parent) const
+{
+    if (!parent.isValid())
+        return static_cast<int>(m_branches.size());
+    if (parent.internalId() != kTopLevel)
+        return 0;
+    return static_cast<int>(m_branches[parent.row()].users.size());
+}
+
+int ChannelTreeModel::columnCount(const QModelIndex&) const
+{
+    return 1;
+}
+
+QVariant ChannelTreeModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid())
+        return QVariant();
+    if (index.internalId() == kTopLevel) {
+        const Branch& branch = m_branches[index.row()];
+        const bool here = m_placed && m_loggedIn.subChannel == branch.subChannel.id;
+        if (role == Qt::DisplayRole)
+            return QStringLiteral("%1 (%2)  ·  %3 users%4")
+                .arg(branch.subChannel.name)
+                .arg(branch.subChannel.id)
+                .arg(branch.users.size())
+                .arg(here ? QStringLiteral("  ·  you are here") : QString());
+        if (role == Qt::FontRole && here) {
+            QFont font;
+            font.setBold(true);
+            return font;
+        }
+        return QVariant();
+    }
+    const ChannelUser& user = m_branches[static_cast<int>(index.internalId()) - 1].users[index.row()];
+    if (role == Qt::DisplayRole)
+        return user.nick;
+    if (role == UidRole)
+        return QVariant::fromValue<qulonglong>(user.uid);
+    return QVariant();
+}
+
+Qt::ItemFlags ChannelTreeModel::flags(const QModelIndex& index) const
+{
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class QCoreApplication;
+
+// The command line of glimmerix-sandbox.
+struct SandboxOptions
+{
+    QString componentPath;
+    QString backendWire; // "HOST:PORT" of a running backend; empty: the embedded one
+    QString backendHttp; // its HTTP base address
+    QString backendHttps; // its HTTPS base address (the main site's pages)
+    QString dataFile;    // data of the embedded backend and the channel's rows
+    QString writeData;   // write the sample channel's data file here and exit
+    QStringList faults;  // "kind=mode[:arg]" for the embedded backend
+    QString tourFolder;  // run the scripted tour, screenshots into this folder
+    bool printLinks = false;
+    bool echoLog = false; // every log line of the component on standard output too
+    bool outside = false; // start outside the channel
+
+    // Parses the application's arguments; prints the problem and answers nothing
+    // when they are unusable (--help and --version exit inside).
+    static std::optional<SandboxOptions> parse(const QCoreApplication& app, const QString& defaultComponent,
+                                               QString* error);
+};

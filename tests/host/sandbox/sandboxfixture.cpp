@@ -1,0 +1,99 @@
+#include "sandboxfixture.h"
+
+#include "channel/badgerowdelegate.h"
+#include "panes/connectionstatus.h"
+#include "panes/wiremodel.h"
+#include "panes/wirepane.h"
+#include "session/samplechannel.h"
+
+#include "hostkit/backendaddress.h"
+#include "hostkit/framewindows.h"
+
+#include "kivfw/kivframewindow.h"
+#include "ktutility/appdatapath.h"
+
+#include <QtTest>
+
+using glimmerix::backend::BackendData;
+
+namespace sandboxfixture {
+
+BackendData sampleData()
+{
+    QString error;
+    std::optional<BackendData> data = BackendData::fromJson(SampleChannel::dataJson(), QDateTime::currentDateTime(), &error);
+    if (!data)
+        qFatal("sample channel rejected: %s", qPrintable(error));
+    return *data;
+}
+
+Sandbox::Sandbox()
+{
+    KtUtility::AppDataPath::SetCachePath(cache.filePath(QStringLiteral("cache")));
+    const BackendData data = sampleData();
+    QString error;
+    std::unique_ptr<SandboxBackend> backend = SandboxBackend::embedded(data, &error);
+    if (!backend)
+        qFatal("embedded backend: %s", qPrintable(error));
+    backendaddress::pointComponentAt(backend->httpBase(), backend->httpsBase());
+    session = std::make_unique<SandboxSession>(
+        SandboxSession::Config{QStringLiteral(GLIMMERIX_COMPONENT_PATH), true}, std::move(backend), data);
+    window = std::make_unique<MainWindow>(*session);
+    window->resize(1400, 900);
+    window->show();
+}
+
+Sandbox::~Sandbox()
+{
+    session->shutdown();
+    window.reset();
+    session.reset();
+    KtUtility::AppDataPath::SetCachePath(QString());
+}
+
+bool Sandbox::enter()
+{
+    if (!session->load())
+        return false;
+    session->setMicQueue(SampleChannel::defaultMicQueue(), SampleChannel::defaultMicQueue().constFirst());
+    session->enterChannel();
+    return QTest::qWaitFor([this] { return readyConnections() == 2; }, 5000);
+}
+
+int Sandbox::readyConnections() const
+{
+    int ready = 0;
+    for (quint32 appId : {15004u, 15012u})
+        ready += window->connectionStatus().connectionText(appId).contains(QLatin1String("ready")) ? 1 : 0;
+    return ready;
+}
+
+QStringList Sandbox::wire(const QString& kind) const
+{
+    QStringList found;
+    const WireModel& model = window->wirePane().model();
+    for (int row = 0; row < model.rowCount(); ++row)
+        if (model.index(row, WireModel::KindColumn).data().toString() == kind)
+            found.append(model.index(row, WireModel::WhereColumn).data().toString() + QLatin1Char(' ')
+                         + model.index(row, WireModel::SummaryColumn).data().toString());
+    return found;
+}
+
+QPoint Sandbox::badgeCentre(QAbstractItemView& view, const QModelIndex& index, IndicatorView kind, UID_T uid,
+                            const QString& handlerClass) const
+{
+    view.scrollTo(index);
+    const QRect row = view.visualRect(index);
+    const QPoint origin = BadgeRowDelegate::badgeOrigin(row);
+    for (const HeadlessRowPainter::Cell& cell : session->kit().painter().paintRow(kind, uid).cells)
+        if (cell.handlerClass == handlerClass && cell.width > 0)
+            return QPoint(origin.x() + cell.x + cell.width / 2, row.center().y());
+    return QPoint();
+}
+
+KivFrameWindow* Sandbox::openCard()
+{
+    return visibleFrameWindows().value(0, nullptr);
+}
+
+} // namespace sandboxfixture

@@ -1,0 +1,44 @@
+#pragma once
+
+// The sandbox as its tests drive it: a session on the embedded backend with the
+// component library, its window offscreen, and what the wire pane recorded.
+
+#include "session/sandboxsession.h"
+#include "window/mainwindow.h"
+
+#include <QAbstractItemView>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+
+class KivFrameWindow;
+
+namespace sandboxfixture {
+
+// The sample channel's data, as the sandbox loads it.
+glimmerix::backend::BackendData sampleData();
+
+struct Sandbox
+{
+    QTemporaryDir cache;
+    std::unique_ptr<SandboxSession> session;
+    std::unique_ptr<MainWindow> window;
+
+    Sandbox();
+    ~Sandbox();
+
+    // Loads the component, sets the mic queue and enters the channel; true once both
+    // service connections are ready.
+    bool enter();
+    int readyConnections() const;
+    // The wire pane's entries of one kind ("out", "in", "http", ...) so far, as "where what".
+    QStringList wire(const QString& kind) const;
+    // The middle of a handler's badge in a row of a view, in the view's viewport.
+    QPoint badgeCentre(QAbstractItemView& view, const QModelIndex& index, IndicatorView kind, UID_T uid,
+                       const QString& handlerClass) const;
+    // The open card, null when none is.
+    static KivFrameWindow* openCard();
+};
+
+} // namespace sandboxfixture

@@ -1,0 +1,418 @@
+// The sandbox's session and views, offscreen, on the real component (loaded as a
+// library) and the embedded backend simulator over loopback.
+#include "sandboxfixture.h"
+
+#include "channel/badgerowdelegate.h"
+#include "channel/channeltreemodel.h"
+#include "channel/micqueuemodel.h"
+#include "common/visibletext.h"
+#include "panel/hostpanel.h"
+#include "panes/connectionstatus.h"
+#include "panel/faultpanel.h"
+#include "panes/logmodel.h"
+#include "panes/logpane.h"
+#include "panes/wiremodel.h"
+#include "panes/wirepane.h"
+#include "session/samplechannel.h"
+#include "session/sandboxsession.h"
+#include "window/mainwindow.h"
+
+#include <QHelpEvent>
+#include <QListView>
+#include <QLoggingCategory>
+#include <QTreeView>
+#include <QtTest>
+
+#include <set>
+
+using glimmerix::backend::BackendData;
+using sandboxfixture::Sandbox;
+using sandboxfixture::sampleData;
+
+class TestSandbox : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QLoggingCategory::setFilterRules(QStringLiteral("glimmerix.*.debug=false\nkivfw.*.debug=false"));
+    }
+
+    void sampleChannelCoversWhatTheBadgesDraw()
+    {
+        const BackendData data = sampleData();
+        QVERIFY(data.users().size() >= 300);
+        std::set<quint32> singerLevels;
+        std::set<quint32> nobleValues;
+        std::set<std::pair<quint32, quint32>> plates;
+        std::set<quint32> carStates;
+        std::set<qsizetype> medalCounts;
+        std::set<qsizetype> photoCounts;
+        int hostile = 0;
+        for (const glimmerix::backend::UserRecord& user : data.users()) {
+            if (user.singer) {
+                singerLevels.insert(user.singer->maxLevel);
+                photoCounts.insert(user.singer->photos.size());
+            }
+            if (user.noble) {
+                nobleValues.insert(user.noble->level);
+                medalCounts.insert(user.noble->medals.size());
+                if (user.noble->car) {
+                    plates.insert({user.noble->car->plateType, user.noble->car->plateLevel});
+                    carStates.insert(user.noble->car->state);
+                }
+            }
+            hostile += user.nick.contains(QLatin1Char('<')) || user.nick.contains(QLatin1Char('\n')) ? 1 : 0;
+        }
+        for (quint32 level = 1; level <= 52; ++level)
+            QVERIFY2(singerLevels.count(level), qPrintable(QString::number(level)));
+        QVERIFY(singerLevels.count(1000));
+        for (quint32 value : {1, 2, 3, 4, 5, 6, 7, 101, 102, 103, 104, 105, 106, 107, 11001, 41002})
+            QVERIFY2(nobleValues.count(value), qPrintable(QString::number(value)));
+        for (quint32 level = 1; level <= 7; ++level)
+            QVERIFY(plates.count({2, level}));
+        QVERIFY(plates.count({1, 9}) && plates.count({5, 5}));
+        QCOMPARE(carStates, (std::set<quint32>{0, 1, 2}));
+        for (qsizetype count = 0; count <= 7; ++count)
+            QVERIFY(medalCounts.count(count));
+        for (qsizetype count = 0; count <= 4; ++count)
+            QVERIFY(photoCounts.count(count));
+        QVERIFY(hostile >= 4);
+
+        // The two own identities: one ending in three days, one ended.
+        const auto* expiring = data.user(SampleChannel::kExpiringOwnNoble);
+        const auto* expired = data.user(SampleChannel::kExpiredOwnNoble);
+        QVERIFY(expiring && expiring->noble && expired && expired->noble);
+        const QDateTime now = QDateTime::currentDateTime();
+        const auto ends = [](const glimmerix::backend::UserRecord* user) {
+            return QDateTime::fromString(user->noble->expireDate, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        };
+        QCOMPARE(now.date().daysTo(ends(expiring).date()), 3);
+        QVERIFY(ends(expired) < now);
+        QVERIFY(expired->noble->level > 100);
+        QCOMPARE(data.loggedInUid(), SampleChannel::kExpiringOwnNoble);
+    }
+
+    void visibleText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("markup stays characters") << "<b>bold</b> & <img src=x>" << "<b>bold</b> & <img src=x>";
+        QTest::newRow("line breaks") << "a\nb\r\nc" << QString::fromUtf8("a↵b↵↵c");
+        QTest::newRow("tab") << "a\tb" << QString::fromUtf8("a→b");
+        QTest::newRow("other control") << QStringLiteral("a") + QChar(0x07) + QStringLiteral("b") << QString::fromUtf8("a\uFFFDb");
+        QTest::newRow("direction override kept") << QString::fromUtf8("\u202Ertl") << QString::fromUtf8("\u202Ertl");
+    }
+
+    void visibleText()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QCOMPARE(::visibleText(text), shown);
+    }
+
+    void logModelTakesBatchesKeepsTheNewestAndFilters()
+    {
+        LogModel model;
+        LogFilterModel filter;
+        filter.setSourceModel(&model);
+        const int total = LogModel::kMaxLines + 500;
+        for (int i = 0; i < total; ++i)
+            model.append({static_cast<std::uint16_t>(i % 2 + 1), QStringLiteral("entglimmerix"), {}, 0,
+                          QStringLiteral("Tag::op%1").arg(i % 3), QStringLiteral("line %1").arg(i), {}});
+        QCOMPARE(model.rowCount(), 0); // not before the batch
+        model.flush();
+        QCOMPARE(model.rowCount(), LogModel::kMaxLines);
+        QCOMPARE(model.receivedCount(), qint64(total));
+        QCOMPARE(model.index(0, LogModel::TextColumn).data().toString(), QStringLiteral("line 500"));
+        QCOMPARE(model.index(LogModel::kMaxLines - 1, LogModel::TextColumn).data().toString(),
+                 QStringLiteral("line %1").arg(total - 1));
+
+        filter.setLevel(2);
+        QCOMPARE(filter.rowCount(), LogModel::kMaxLines / 2);
+        // Module, tag and text are searched as one text, case ignored.
+        filter.setSearch(QStringLiteral("entglimmerix TAG::OP2 LINE 2051"));
+        QCOMPARE(filter.rowCount(), 1);
+        filter.setSearch(QStringLiteral("op1 line 2051"));
+        QCOMPARE(filter.rowCount(), 0);
+        filter.setLevel(0);
+        filter.setSearch(QStringLiteral("line 2052"));
+        QCOMPARE(filter.rowCount(), 1);
+
+        // A batch arrives from the event loop by itself.
+        model.append({1, {}, {}, 0, QStringLiteral("T::t"), QStringLiteral("late\nline"), {}});
+        QTRY_COMPARE(model.index(model.rowCount() - 1, LogModel::TextColumn).data().toString(),
+                     QString::fromUtf8("late↵line"));
+        QCOMPARE(model.index(model.rowCount() - 1, LogModel::TextColumn).data(Qt::ToolTipRole).toString(),
+                 QStringLiteral("late\nline"));
+    }
+
+    void wireModelDecodesFramesAndPairsHttpStatusesInOrder()
+    {
+        WireModel model;
+        model.addHttpRequest(QStringLiteral("http://h/a.png"), QString());
+        model.addHttpRequest(QStringLiteral("http://h/b.png"), QString());
+        model.addHttpRequest(QStringLiteral("http://h/a.png"), QStringLiteral("tag"));
+        model.finishHttpRequest(QStringLiteral("http://h/a.png"), 200, true, QString());
+        model.finishHttpRequest(QStringLiteral("http://h/a.png"), 0, false, QStringLiteral("connection refused"));
+        QCOMPARE(model.index(0, WireModel::SummaryColumn).data().toString(), QStringLiteral("200 http://h/a.png"));
+        QVERIFY(model.index(1, WireModel::SummaryColumn).data().toString().startsWith(QString::fromUtf8("…")));
+        QCOMPARE(model.index(2, WireModel::SummaryColumn).data().toString(),
+                 QStringLiteral("no answer http://h/a.png (failed)"));
+        QVERIFY(model.index(2, 0).data(WireModel::DetailRole).toString().contains(QLatin1String("connection refused")));
+
+        // A singer request as the component packs it, and bytes that are no envelope.
+        const QByteArray singerRequest = QByteArray::fromHex("200000000000000004001127000000000000");
+        model.addFrameSent(15004, 3, singerRequest, true);
+        model.addFrameReceived(15004, 3, QByteArray("\x01\x02", 2), false);
+        QCOMPARE(model.index(3, WireModel::SummaryColumn).data().toString(),
+                 QStringLiteral("PQuerySingerInfoReq {\"uid\":10001}"));
+        QCOMPARE(model.index(3, WireModel::WhereColumn).data().toString(), QStringLiteral("15004 #3"));
+        QVERIFY(model.index(4, WireModel::SummaryColumn).data().toString().startsWith(QLatin1String("malformed: ")));
+
+        // Only the newest are kept; a status for a request no longer kept is dropped.
+        for (int i = 0; i < WireModel::kMaxEntries; ++i)
+            model.addLink(QStringLiteral("http://h/%1").arg(i), true);
+        QCOMPARE(model.rowCount(), WireModel::kMaxEntries);
+        model.finishHttpRequest(QStringLiteral("http://h/b.png"), 200, true, QString());
+        QCOMPARE(model.index(0, WireModel::SummaryColumn).data().toString(), QStringLiteral("http://h/0"));
+    }
+
+    void channelTreeFollowsTheLoggedInUser()
+    {
+        const BackendData data = sampleData();
+        QList<ChannelUser> users;
+        for (const auto& user : data.users())
+            users.append({user.uid, user.nick, SampleChannel::subChannelOf(user.uid)});
+        ChannelTreeModel model(SampleChannel::subChannels(), users);
+        QAbstractItemModelTester tester(&model);
+        const quint32 lobby = SampleChannel::kChannelId;
+        const quint32 stage = lobby + 1;
+
+        model.placeLoggedInUser(SampleChannel::kExpiringOwnNoble, lobby);
+        QModelIndex own = model.indexOfUser(SampleChannel::kExpiringOwnNoble);
+        QCOMPARE(own.parent().row(), 0);
+        QCOMPARE(own.row(), 0); // the own row first
+        QVERIFY(model.index(0, 0).data().toString().contains(QLatin1String("you are here")));
+
+        model.placeLoggedInUser(SampleChannel::kExpiringOwnNoble, stage);
+        own = model.indexOfUser(SampleChannel::kExpiringOwnNoble);
+        QCOMPARE(own.parent().row(), 1);
+        QVERIFY(!model.index(0, 0).data().toString().contains(QLatin1String("you are here")));
+
+        // Another identity: the previous one goes back to its seat.
+        model.placeLoggedInUser(SampleChannel::kExpiredOwnNoble, stage);
+        QCOMPARE(model.indexOfUser(SampleChannel::kExpiredOwnNoble).parent().row(), 1);
+        QCOMPARE(model.indexOfUser(SampleChannel::kExpiringOwnNoble).parent().row(), 0);
+        int rows = 0;
+        for (int branch = 0; branch < model.rowCount(); ++branch)
+            rows += model.rowCount(model.index(branch, 0));
+        QCOMPARE(rows, static_cast<int>(users.size()));
+        // Nick names are data: markup comes back as written.
+        QCOMPARE(model.indexOfUser(30006).data().toString(), QStringLiteral("<b>bold</b> & <i>italic</i>"));
+    }
+
+    void restingOnABadgeAsksForBothRecords()
+    {
+        Sandbox sandbox;
+        QVERIFY(sandbox.enter());
+        QTreeView& tree = sandbox.window->channelTree();
+        const QModelIndex aurora = sandbox.window->channelModel().indexOfUser(10001);
+        const QPoint at = sandbox.badgeCentre(tree, aurora, IndicatorView::UserList, 10001,
+                                              QStringLiteral("GlimmerixOnSingerChan"));
+        QVERIFY(!at.isNull());
+        QCursor::setPos(tree.viewport()->mapToGlobal(at));
+        QHelpEvent rest(QEvent::ToolTip, at, tree.viewport()->mapToGlobal(at));
+        QApplication::sendEvent(tree.viewport(), &rest);
+        QTRY_VERIFY(!sandbox.wire(QStringLiteral("out")).filter(QStringLiteral("PQuerySingerInfoReq {\"uid\":10001}")).isEmpty());
+        QTRY_VERIFY(!sandbox.wire(QStringLiteral("out")).filter(QStringLiteral("PQueryNobleInfoReq {\"extend\":{},\"uid\":10001}")).isEmpty());
+        QTRY_VERIFY(sandbox.wire(QStringLiteral("in")).filter(QStringLiteral("tagResNobleInfoZip")).size() == 1);
+
+        // Resting on the nick name asks for nothing.
+        const auto cardRequests = [&sandbox] { return sandbox.wire(QStringLiteral("out")).filter(QStringLiteral("PQuery")).size(); };
+        const auto sent = cardRequests();
+        const QPoint onNick(tree.visualRect(aurora).right() - 10, at.y());
+        QHelpEvent elsewhere(QEvent::ToolTip, onNick, tree.viewport()->mapToGlobal(onNick));
+        QApplication::sendEvent(tree.viewport(), &elsewhere);
+        QTest::qWait(200);
+        QCOMPARE(cardRequests(), sent);
+    }
+
+    void faultsKeepTheCardShutAndTheLogSaysWhy_data()
+    {
+        QTest::addColumn<int>("action");
+        QTest::addColumn<int>("delayMs");
+        QTest::addColumn<bool>("opens");
+        QTest::addColumn<QString>("logged"); // a log text that says why, or empty
+        QTest::newRow("noble answer dropped") << static_cast<int>(glimmerix::backend::FaultAction::Drop) << 0 << false << QString();
+        QTest::newRow("noble answer malformed") << static_cast<int>(glimmerix::backend::FaultAction::Malformed) << 0 << false
+                                                << "maxType:32 minType:3 UnpackError:";
+        QTest::newRow("noble answer late") << static_cast<int>(glimmerix::backend::FaultAction::None) << 400 << true << QString();
+    }
+
+    void faultsKeepTheCardShutAndTheLogSaysWhy()
+    {
+        QFETCH(int, action);
+        QFETCH(int, delayMs);
+        QFETCH(bool, opens);
+        QFETCH(QString, logged);
+        Sandbox sandbox;
+        QVERIFY(sandbox.enter());
+        sandbox.window->hostPanel().faults().setFault(glimmerix::backend::RequestKind::Noble,
+                                                       static_cast<glimmerix::backend::FaultAction>(action), delayMs);
+        QTreeView& tree = sandbox.window->channelTree();
+        const QModelIndex aurora = sandbox.window->channelModel().indexOfUser(10001);
+        const QPoint at = sandbox.badgeCentre(tree, aurora, IndicatorView::UserList, 10001,
+                                              QStringLiteral("GlimmerixOnSingerChan"));
+        QCursor::setPos(tree.viewport()->mapToGlobal(at));
+        QElapsedTimer rested;
+        rested.start();
+        QHelpEvent rest(QEvent::ToolTip, at, tree.viewport()->mapToGlobal(at));
+        QApplication::sendEvent(tree.viewport(), &rest);
+        QTRY_VERIFY(!sandbox.wire(QStringLiteral("out")).filter(QStringLiteral("PQueryNobleInfoReq {\"extend\":{},\"uid\":10001}")).isEmpty());
+        if (opens) {
+            QTRY_VERIFY(Sandbox::openCard() != nullptr);
+            QVERIFY(rested.elapsed() >= delayMs);
+            return;
+        }
+        QTest::qWait(800);
+        QVERIFY(!Sandbox::openCard());
+        if (logged.isEmpty()) {
+            QVERIFY(sandbox.wire(QStringLiteral("in")).filter(QStringLiteral("tagResNobleInfoZip")).isEmpty());
+            return;
+        }
+        LogModel& log = sandbox.window->logPane().model();
+        log.flush();
+        bool found = false;
+        for (int row = 0; row < log.rowCount() && !found; ++row)
+            found = log.index(row, LogModel::TextColumn).data().toString().startsWith(logged);
+        QVERIFY2(found, qPrintable(logged));
+        QVERIFY(!sandbox.wire(QStringLiteral("in")).filter(QStringLiteral("malformed:")).isEmpty()
+                || !sandbox.wire(QStringLiteral("in")).filter(QStringLiteral("tagResNobleInfoZip")).isEmpty());
+    }
+
+    void clickingALiveNoticeButtonSubscribes()
+    {
+        Sandbox sandbox;
+        QVERIFY(sandbox.enter());
+        sandbox.session->startVideoTogether(SampleChannel::defaultVideoTogether());
+        QListView& queue = sandbox.window->micQueueView();
+        const UID_T peer = 30005;
+        const QModelIndex row = sandbox.window->micQueueModel().indexOfUser(peer);
+        // The peer's noble record tells whether it is followed; it is asked for on paint.
+        QTRY_VERIFY(sandbox.wire(QStringLiteral("in")).filter(QStringLiteral("tagResNobleInfoZip")).size() >= 1);
+        const QPoint at = sandbox.badgeCentre(queue, row, IndicatorView::MicQueue, peer, QStringLiteral("GlimmerixOnMaixu"));
+        QVERIFY(!at.isNull());
+        QTest::mouseClick(queue.viewport(), Qt::LeftButton, {}, at);
+        const auto subscriptions = [&sandbox] {
+            return sandbox.wire(QStringLiteral("out")).filter(QStringLiteral("15012")).filter(QStringLiteral("PAppAction"));
+        };
+        QTRY_COMPARE(subscriptions().size(), 1);
+        QVERIFY(subscriptions().constFirst().contains(QStringLiteral("\"curid\":10006,\"id\":%1").arg(peer)));
+        QTRY_VERIFY(!sandbox.wire(QStringLiteral("in")).filter(QStringLiteral("15012")).filter(QStringLiteral("\"result\":0")).isEmpty());
+
+        // Now followed: a second click cancels (action type 3).
+        QTest::mouseClick(queue.viewport(), Qt::LeftButton, {}, at);
+        QTRY_COMPARE(subscriptions().size(), 2);
+        QVERIFY(subscriptions().constFirst().contains(QLatin1String("\"actionType\":1")));
+        QVERIFY(subscriptions().constLast().contains(QLatin1String("\"actionType\":3")));
+    }
+
+    void theOwnLiveNoticeButtonSendsNothing()
+    {
+        Sandbox sandbox;
+        // Brook is a singer and a video-together peer: her own row has the button.
+        const UID_T self = 10002;
+        sandbox.session->setLoggedInUser(self);
+        QVERIFY(sandbox.enter());
+        sandbox.session->startVideoTogether(SampleChannel::defaultVideoTogether());
+        QListView& queue = sandbox.window->micQueueView();
+        const QPoint own = sandbox.badgeCentre(queue, sandbox.window->micQueueModel().indexOfUser(self),
+                                               IndicatorView::MicQueue, self, QStringLiteral("GlimmerixOnMaixu"));
+        QVERIFY(!own.isNull());
+        QTest::mouseClick(queue.viewport(), Qt::LeftButton, {}, own);
+        QTest::qWait(300);
+        QVERIFY(sandbox.wire(QStringLiteral("out")).filter(QStringLiteral("15012")).isEmpty());
+        // Another peer's button does send, on the same connection.
+        const QPoint other = sandbox.badgeCentre(queue, sandbox.window->micQueueModel().indexOfUser(30005),
+                                                 IndicatorView::MicQueue, 30005, QStringLiteral("GlimmerixOnMaixu"));
+        QTest::mouseClick(queue.viewport(), Qt::LeftButton, {}, other);
+        QTRY_COMPARE(sandbox.wire(QStringLiteral("out")).filter(QStringLiteral("15012")).size(), 1);
+    }
+
+    void backendDownShowsAndTheConnectionsComeBack()
+    {
+        Sandbox sandbox;
+        QVERIFY(sandbox.enter());
+        QString error;
+        QVERIFY2(sandbox.session->backend().setRunning(false, &error), qPrintable(error));
+        const ConnectionStatus& status = sandbox.window->connectionStatus();
+        QTRY_VERIFY(status.connectionText(15004).contains(QLatin1String("lost")));
+        QVERIFY(status.backendText().contains(QLatin1String("(stopped)")));
+        QTRY_VERIFY(status.connectionText(15004).contains(QLatin1String("unreachable")));
+        QVERIFY(!sandbox.wire(QStringLiteral("connection")).filter(QStringLiteral("refused")).isEmpty());
+
+        QVERIFY2(sandbox.session->backend().setRunning(true, &error), qPrintable(error));
+        QVERIFY(!status.backendText().contains(QLatin1String("(stopped)")));
+        QTRY_VERIFY_WITH_TIMEOUT(sandbox.readyConnections() == 2, 8000);
+    }
+
+    void loggingInAsAnotherUserReloadsInTheChannel()
+    {
+        Sandbox sandbox;
+        QVERIFY(sandbox.enter());
+        QSignalSpy loaded(sandbox.session.get(), &SandboxSession::loadedChanged);
+        sandbox.session->setLoggedInUser(SampleChannel::kExpiredOwnNoble);
+        QCOMPARE(loaded.size(), 2); // unloaded, loaded again
+        QVERIFY(sandbox.session->isLoaded());
+        QVERIFY(sandbox.session->isInChannel());
+        QCOMPARE(sandbox.session->kit().commonService().getUid(), SampleChannel::kExpiredOwnNoble);
+        QCOMPARE(sandbox.session->backend().simulator()->data().loggedInUid(), SampleChannel::kExpiredOwnNoble);
+        // The new identity's levels are asked for; its row moves to the host's sub-channel.
+        QTRY_VERIFY(!sandbox.wire(QStringLiteral("http"))
+                         .filter(QStringLiteral("listSingersLevel.action?uids=%1").arg(SampleChannel::kExpiredOwnNoble))
+                         .isEmpty());
+        QCOMPARE(sandbox.window->channelModel().indexOfUser(SampleChannel::kExpiredOwnNoble).row(), 0);
+        QTRY_VERIFY(sandbox.readyConnections() == 2);
+        // Its expired noble badge shows in its own row only.
+        const auto cells = sandbox.session->kit().painter().paintRow(IndicatorView::UserList, SampleChannel::kExpiredOwnNoble).cells;
+        QVERIFY(std::any_of(cells.begin(), cells.end(), [](const HeadlessRowPainter::Cell& cell) {
+            return cell.handlerClass == QLatin1String("GlimmerixOnNobleChan") && cell.width == 16;
+        }));
+    }
+
+    void hostPanelReadsUserIds_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QList<UID_T>>("uids");
+        QTest::newRow("commas") << "10001, 10002" << QList<UID_T>{10001, 10002};
+        QTest::newRow("any separation") << " 10001 ;10002\n4294987301 " << QList<UID_T>{10001, 10002, 4294987301};
+        QTest::newRow("zero and junk dropped") << "0, x, 7" << QList<UID_T>{7};
+        QTest::newRow("beyond 64 bits dropped") << "99999999999999999999999, 5" << QList<UID_T>{5};
+        QTest::newRow("empty") << "" << QList<UID_T>{};
+    }
+
+    void hostPanelReadsUserIds()
+    {
+        QFETCH(QString, text);
+        QFETCH(QList<UID_T>, uids);
+        QCOMPARE(HostPanel::parseUids(text), uids);
+    }
+
+    void shutdownUnloadsAndStopsTheBackend()
+    {
+        Sandbox sandbox;
+        QVERIFY(sandbox.enter());
+        sandbox.session->shutdown();
+        QVERIFY(!sandbox.session->isLoaded());
+        QVERIFY(!sandbox.session->backend().isRunning());
+        const HostIndicatorRegistry& registry = sandbox.session->kit().channelService().indicators();
+        QCOMPARE(registry.handlerCount(IndicatorView::UserList), 0);
+        QCOMPARE(registry.handlerCount(IndicatorView::MicQueue), 0);
+        QCOMPARE(sandbox.session->kit().serviceConnections().connections().size(), 0);
+    }
+};
+
+QTEST_MAIN(TestSandbox)
+#include "tst_sandbox.moc"
