@@ -2,6 +2,7 @@
 // buttons hand to the browser goes to headless Chromium, which must follow the login
 // service's redirect to the simulator's page for the target path, over HTTPS; a jump
 // without a ticket, or to a host outside the allowlist, must end on the refusal.
+#include "glimmerixtestmain.h"
 #include "headlessbrowser.h"
 #include "sandboxfixture.h"
 
@@ -198,5 +199,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestBrowserJump)
+GLIMMERIX_TEST_MAIN(TestBrowserJump)
 #include "tst_browserjump.moc"

@@ -1,5 +1,6 @@
 // The sandbox's session and views, offscreen, on the real component (loaded as a
 // library) and the embedded backend simulator over loopback.
+#include "glimmerixtestmain.h"
 #include "sandboxfixture.h"
 
 #include "channel/badgerowdelegate.h"
@@ -414,5 +415,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestSandbox)
+GLIMMERIX_TEST_MAIN(TestSandbox)
 #include "tst_sandbox.moc"
