@@ -9,6 +9,7 @@
 #include "window/mainwindow.h"
 
 #include "hostkit/backendaddress.h"
+#include "hostkit/hostkit.h"
 
 #include "ktbase/logsink.h"
 #include "ktutility/appdatapath.h"
@@ -65,6 +66,17 @@ std::unique_ptr<SandboxBackend> makeBackend(const SandboxOptions& options,
     return backend;
 }
 
+// The host's shut-down phase on every way out once the scratch folder exists: the HTTP
+// manager and the log file's writer end before the log folder and the application
+// object go.
+struct FrameworkShutdown
+{
+    FrameworkShutdown() = default;
+    FrameworkShutdown(const FrameworkShutdown&) = delete;
+    FrameworkShutdown& operator=(const FrameworkShutdown&) = delete;
+    ~FrameworkShutdown() { HostKit::shutdownFramework(); }
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -97,6 +109,7 @@ int main(int argc, char** argv)
         return fail(kExitFailed, QStringLiteral("no temporary folder: %1").arg(scratch.errorString()));
     KtUtility::AppDataPath::SetCachePath(scratch.filePath(QStringLiteral("cache")));
     KtLog::setLogFolder(scratch.filePath(QStringLiteral("log")));
+    const FrameworkShutdown frameworkShutdown;
 
     std::unique_ptr<SandboxBackend> backend = makeBackend(*options, *data, &error);
     if (!backend)
@@ -132,7 +145,7 @@ int main(int argc, char** argv)
         }
         result = app.exec();
         // The component, the transfers and the backend end while the window and the
-        // application object still exist.
+        // application object still exist; the framework's services after the session.
         session.shutdown();
     }
     return result;
