@@ -3,15 +3,19 @@
 // the same layout through the layout reader (warm, as every card after the first is).
 // Letting the frame go is not timed on either side. Repetitions are interleaved and the
 // ratio of the medians of CPU time is printed; then the two are measured in 2000 pairs,
-// the figure the target is judged by.
+// the figure the target is judged by, and the hover in 2000 pairs with and without its
+// one log line ("begin showwindow"), whose difference is what the line costs.
+// The kit's log collector is switched off: the host logs to its file alone.
 #include "cardhost.h"
 #include "cardtestcase.h"
+#include "repetitionreporter.h"
 
 #include "glimmerixwindow.h"
 #include "modulemgr.h"
 #include "glimmerixwndmanager.h"
 #include "onaircardmgr.h"
 
+#include "hostkit/hostkit.h"
 #include "kivfw/kivframewindow.h"
 #include "kivfw/kivlabelwidget.h"
 #include "kivfw/kivlayoutreader.h"
@@ -20,14 +24,15 @@
 #include <QApplication>
 #include <QCursor>
 #include <QEvent>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <ctime>
-#include <map>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -87,6 +92,12 @@ QStringList widgetNames(const KivFrameWindow* frame)
     return names;
 }
 
+// What each side built, for the answers' check: the names of the card's widgets.
+std::uint64_t widgetNamesHash(const KivFrameWindow* frame)
+{
+    return frame ? qHash(widgetNames(frame).join(QLatin1Char('/'))) : 0;
+}
+
 // The hover must give the layout's tree, shown at its place and filled; stops the run
 // otherwise.
 bool checkSameCard()
@@ -108,43 +119,49 @@ bool checkSameCard()
 
 void BM_BareLayoutBuild(benchmark::State& state)
 {
+    std::uint64_t built = 0;
     for (auto _ : state) {
         KivFrameWindow* frame = KivLayoutReader::createFromXml(kLayout, QString(), nullptr);
         benchmark::DoNotOptimize(frame);
         state.PauseTiming();
+        built = widgetNamesHash(frame);
         delete frame;
         QCoreApplication::sendPostedEvents();
         state.ResumeTiming();
     }
+    recordAnswer("card widgets", "bare layout build", built);
 }
-BENCHMARK(BM_BareLayoutBuild)->Unit(benchmark::kMicrosecond)->Repetitions(20)->ReportAggregatesOnly(true);
+BENCHMARK(BM_BareLayoutBuild)->Unit(benchmark::kMicrosecond)->Repetitions(20);
 
-void hoverLoop(benchmark::State& state)
+void hoverLoop(benchmark::State& state, const char* side)
 {
+    std::uint64_t shown = 0;
     for (auto _ : state) {
         KivFrameWindow* frame = hoverToCard();
         benchmark::DoNotOptimize(frame);
         state.PauseTiming();
+        shown = widgetNamesHash(frame);
         closeCard();
         state.ResumeTiming();
     }
+    recordAnswer("card widgets", side, shown);
 }
 
 void BM_HoverToShownCard(benchmark::State& state)
 {
-    hoverLoop(state);
+    hoverLoop(state, "hover");
 }
-BENCHMARK(BM_HoverToShownCard)->Unit(benchmark::kMicrosecond)->Repetitions(20)->ReportAggregatesOnly(true);
+BENCHMARK(BM_HoverToShownCard)->Unit(benchmark::kMicrosecond)->Repetitions(20);
 
 // The same with the log file off (its lines still reach the sink's observers): how much
 // of the hover is the "begin showwindow" line's file write.
 void BM_HoverToShownCardLogFileOff(benchmark::State& state)
 {
     KtLog::setFileEnabled(false);
-    hoverLoop(state);
+    hoverLoop(state, "hover, log file off");
     KtLog::setFileEnabled(true);
 }
-BENCHMARK(BM_HoverToShownCardLogFileOff)->Unit(benchmark::kMicrosecond)->Repetitions(20)->ReportAggregatesOnly(true);
+BENCHMARK(BM_HoverToShownCardLogFileOff)->Unit(benchmark::kMicrosecond)->Repetitions(20);
 
 // The thread's CPU time in nanoseconds.
 double threadCpuNanoseconds()
@@ -154,99 +171,133 @@ double threadCpuNanoseconds()
     return double(now.tv_sec) * 1e9 + double(now.tv_nsec);
 }
 
-double median(std::vector<double> values)
+double cpuNanosecondsOf(const std::function<void()>& work)
 {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
+    const double start = threadCpuNanoseconds();
+    work();
+    return threadCpuNanoseconds() - start;
 }
 
-// The judged figure: the two sides measured in pairs, one right after the other (in
-// turn first), so that both see the same state of a shared machine.
-void printPairedRatio(int pairs)
+struct PairedMedians
 {
-    std::vector<double> bare;
-    std::vector<double> hover;
+    double first = 0;  // microseconds
+    double second = 0; // microseconds
+    double ratio = 0;  // median of the pairs' ratios first / second
+    double difference = 0; // median of the pairs' differences first - second, microseconds
+};
+
+// Two sides measured in pairs, one right after the other (in turn first), so that both
+// see the same state of a shared machine. Each side answers its CPU time in nanoseconds.
+PairedMedians measurePairs(int pairs, const std::function<double()>& first, const std::function<double()>& second)
+{
+    std::vector<double> firstTimes;
+    std::vector<double> secondTimes;
     std::vector<double> ratios;
+    std::vector<double> differences;
     for (int i = 0; i < pairs; ++i) {
-        double bareTime = 0;
-        double hoverTime = 0;
-        for (int side = 0; side < 2; ++side) {
-            if ((side == 0) == (i % 2 == 0)) {
-                const double start = threadCpuNanoseconds();
-                KivFrameWindow* frame = KivLayoutReader::createFromXml(kLayout, QString(), nullptr);
-                bareTime = threadCpuNanoseconds() - start;
-                delete frame;
-                QCoreApplication::sendPostedEvents();
-            } else {
-                const double start = threadCpuNanoseconds();
-                hoverToCard();
-                hoverTime = threadCpuNanoseconds() - start;
-                closeCard();
-            }
+        double a = 0;
+        double b = 0;
+        if (i % 2 == 0) {
+            a = first();
+            b = second();
+        } else {
+            b = second();
+            a = first();
         }
-        bare.push_back(bareTime);
-        hover.push_back(hoverTime);
-        ratios.push_back(hoverTime / bareTime);
+        firstTimes.push_back(a);
+        secondTimes.push_back(b);
+        ratios.push_back(a / b);
+        differences.push_back(a - b);
     }
+    return {medianOf(firstTimes) / 1000, medianOf(secondTimes) / 1000, medianOf(ratios), medianOf(differences) / 1000};
+}
+
+double timedBareBuild()
+{
+    KivFrameWindow* frame = nullptr;
+    const double time = cpuNanosecondsOf([&] { frame = KivLayoutReader::createFromXml(kLayout, QString(), nullptr); });
+    delete frame;
+    QCoreApplication::sendPostedEvents();
+    return time;
+}
+
+double timedHover()
+{
+    const double time = cpuNanosecondsOf([] { hoverToCard(); });
+    closeCard();
+    return time;
+}
+
+// The hover without its log line: the line's level off. (Switching the file off would
+// close it, and the next hover with the file on would pay for opening it again.)
+double timedHoverWithoutItsLine()
+{
+    KtLog::setLevelEnabled(kLogInfo, false);
+    const double time = timedHover();
+    KtLog::setLevelEnabled(kLogInfo, true);
+    return time;
+}
+
+// The lines one hover logs, by tag; the paired figure below is the cost of these.
+QStringList linesOfOneHover()
+{
+    QStringList tags;
+    const int observer = KtLog::addObserver([&tags](const KtLog::LogLine& line) { tags.append(line.tag); });
+    hoverToCard();
+    KtLog::removeObserver(observer);
+    closeCard();
+    return tags;
+}
+
+void printFigures(const RepetitionReporter& reporter, int pairs)
+{
+    using Clock = RepetitionReporter::Clock;
+    const std::string bare = "BM_BareLayoutBuild/repeats:20";
+    const std::string hover = "BM_HoverToShownCard/repeats:20";
+    const std::string quiet = "BM_HoverToShownCardLogFileOff/repeats:20";
+    std::printf("\nhover to shown card %.1f us, bare layout build %.1f us, the hover with the log file off %.1f us "
+                "(medians of CPU time)\n",
+                reporter.medianTime(hover, Clock::Cpu), reporter.medianTime(bare, Clock::Cpu),
+                reporter.medianTime(quiet, Clock::Cpu));
+    reporter.printRatio("hover to shown card / bare layout build", hover, bare, "at most 1.50", Clock::Cpu);
+
+    const PairedMedians build = measurePairs(pairs, timedHover, timedBareBuild);
     std::printf("paired, %d pairs: hover to shown card %.1f us, bare layout build %.1f us (medians of CPU time)\n",
-                pairs, median(hover) / 1000, median(bare) / 1000);
+                pairs, build.first, build.second);
     std::printf("paired: hover to shown card / bare layout build: %.2f (median of the pairs' ratios %.2f; target at "
                 "most 1.50)\n",
-                median(hover) / median(bare), median(ratios));
+                build.first / build.second, build.ratio);
+
+    const QStringList lines = linesOfOneHover();
+    const PairedMedians line = measurePairs(pairs, timedHover, timedHoverWithoutItsLine);
+    std::printf("paired, %d pairs: the hover %.1f us, without its %d log line(s) (%s; level %d off) %.1f us: "
+                "the line costs %.2f us (median of the pairs' differences; CPU time, the log file's writer thread not "
+                "counted)\n",
+                pairs, line.first, int(lines.size()), qPrintable(lines.join(QStringLiteral(", "))), int(kLogInfo),
+                line.second, line.difference);
 }
-
-class MedianReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            // CPU time: the path is one thread's work, and on a shared machine the wall
-            // clock also counts the time other processes held the core.
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                m_medians[run.run_name.function_name] = run.GetAdjustedCPUTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void printRatio() const
-    {
-        const auto bare = m_medians.find("BM_BareLayoutBuild");
-        const auto hover = m_medians.find("BM_HoverToShownCard");
-        if (bare == m_medians.end() || hover == m_medians.end() || bare->second <= 0)
-            return;
-        std::printf("hover to shown card %.1f us, bare layout build %.1f us (medians of CPU time)\n", hover->second,
-                    bare->second);
-        std::printf("hover to shown card / bare layout build: %.2f (target at most 1.50)\n", hover->second / bare->second);
-        const auto quiet = m_medians.find("BM_HoverToShownCardLogFileOff");
-        if (quiet != m_medians.end())
-            std::printf("the same with the log file off: %.1f us, %.2f\n", quiet->second, quiet->second / bare->second);
-    }
-
-private:
-    std::map<std::string, double> m_medians;
-};
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    // Repetitions of the two sides take turns unless the command line says otherwise.
-    std::vector<char*> args(argv, argv + argc);
-    std::string interleave = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave.data());
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
-
-    CardHost host;
-    g_host = &host;
-    if (!host.load(cardtest::kMyUid))
+    if (!initializeInterleaved(argc, argv))
         return 1;
-    host.enter();
-    host.addUser(kSinger, QStringLiteral("Aurora"), {{20, "7"}, {53, "3"}});
+
+    QTemporaryDir logFolder;
+    KtLog::setLogFolder(logFolder.path());
+    auto host = std::make_unique<CardHost>();
+    g_host = host.get();
+    host->kit().logs().setActive(false); // the test kit's collector is no part of the host
+    if (!host->load(cardtest::kMyUid))
+        return 1;
+    host->enter();
+    host->addUser(kSinger, QStringLiteral("Aurora"), {{20, "7"}, {53, "3"}});
     // The singer's public number is known, as it is after the first card.
-    host.kit().buddyList().setUserInfo(kSinger, {{L"imid", L"880001"}});
+    host->kit().buddyList().setUserInfo(kSinger, {{L"imid", L"880001"}});
     ModuleMgr::instance()->getImid(kSinger);
     QTest::qWait(50);
     QCursor::setPos(kHover);
@@ -255,13 +306,14 @@ int main(int argc, char** argv)
     if (!checkSameCard())
         return 1;
 
-    MedianReporter reporter;
+    RepetitionReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio();
-    printPairedRatio(2000);
+    printFigures(reporter, 2000);
     benchmark::Shutdown();
-    host.leave();
-    host.unload();
+    host->leave();
+    host->unload();
+    host.reset();
     g_host = nullptr;
-    return 0;
+    HostKit::shutdownFramework();
+    return sameAnswers() ? 0 : 1;
 }

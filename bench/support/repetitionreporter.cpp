@@ -29,16 +29,18 @@ void RepetitionReporter::ReportRuns(const std::vector<Run>& runs)
             continue;
         const std::string name = run.run_name.str();
         m_times[name].push_back(run.GetAdjustedRealTime());
+        m_cpuTimes[name].push_back(run.GetAdjustedCPUTime());
         for (const auto& [counter, value] : run.counters)
             m_counters[name][counter].push_back(value.value);
     }
     ConsoleReporter::ReportRuns(runs);
 }
 
-double RepetitionReporter::medianTime(const std::string& name) const
+double RepetitionReporter::medianTime(const std::string& name, Clock clock) const
 {
-    const auto it = m_times.find(name);
-    return it == m_times.end() ? 0.0 : medianOf(it->second);
+    const auto& times = clock == Clock::Cpu ? m_cpuTimes : m_times;
+    const auto it = times.find(name);
+    return it == times.end() ? 0.0 : medianOf(it->second);
 }
 
 double RepetitionReporter::fastestTime(const std::string& name) const
@@ -63,14 +65,14 @@ std::size_t RepetitionReporter::repetitions(const std::string& name) const
 }
 
 double RepetitionReporter::printRatio(const char* label, const std::string& a, const std::string& b,
-                                      const char* target) const
+                                      const char* target, Clock clock) const
 {
-    const double ma = medianTime(a);
-    const double mb = medianTime(b);
+    const double ma = medianTime(a, clock);
+    const double mb = medianTime(b, clock);
     if (ma <= 0 || mb <= 0)
         return 0.0;
-    std::printf("%s: %.3f from the medians of %zu/%zu repetitions (target %s)\n", label, ma / mb, repetitions(a),
-                repetitions(b), target);
+    std::printf("%s: %.3f from the medians of %zu/%zu repetitions%s (target %s)\n", label, ma / mb, repetitions(a),
+                repetitions(b), clock == Clock::Cpu ? " (CPU time)" : "", target);
     return ma / mb;
 }
 

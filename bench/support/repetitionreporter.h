@@ -14,19 +14,30 @@
 class RepetitionReporter : public benchmark::ConsoleReporter
 {
 public:
+    // Wall-clock time, or the CPU time of the timed thread: a path that is one thread's
+    // work is judged by the latter on a shared machine, where the wall clock also counts
+    // the time other processes held the core.
+    enum class Clock
+    {
+        Wall,
+        Cpu,
+    };
+
     void ReportRuns(const std::vector<Run>& runs) override;
 
     // Over the repetitions of a benchmark (its full name, arguments included); 0 without any.
-    double medianTime(const std::string& name) const;
+    double medianTime(const std::string& name, Clock clock = Clock::Wall) const;
     double fastestTime(const std::string& name) const;
     double medianCounter(const std::string& name, const std::string& counter) const;
     std::size_t repetitions(const std::string& name) const;
 
     // "label: a / b = r from the medians of n/m repetitions (target ...)"; the median ratio.
-    double printRatio(const char* label, const std::string& a, const std::string& b, const char* target) const;
+    double printRatio(const char* label, const std::string& a, const std::string& b, const char* target,
+                      Clock clock = Clock::Wall) const;
 
 private:
     std::map<std::string, std::vector<double>> m_times;
+    std::map<std::string, std::vector<double>> m_cpuTimes;
     std::map<std::string, std::map<std::string, std::vector<double>>> m_counters;
 };
 
