@@ -120,7 +120,7 @@ int runScenario(const QCommandLineParser& parser, const QString& componentPath)
     KitEventBridge bridge(host, log);
     log.append({{QStringLiteral("event"), QStringLiteral("start")},
                 {QStringLiteral("scenario"), parser.value(QStringLiteral("scenario"))},
-                {QStringLiteral("wire"), QStringLiteral("%1:%2").arg(wireHost).arg(wirePort)},
+                {QStringLiteral("wire"), QStringLiteral("%1:%2").arg(wireHost, QString::number(wirePort))},
                 {QStringLiteral("http"), httpBase},
                 {QStringLiteral("https"), httpsAddress},
                 {QStringLiteral("embedded"), simulator != nullptr}});

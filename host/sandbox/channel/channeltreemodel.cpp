@@ -126,10 +126,8 @@ QVariant ChannelTreeModel::data(const QModelIndex& index, int role) const
         const bool here = m_placed && m_loggedIn.subChannel == branch.subChannel.id;
         if (role == Qt::DisplayRole)
             return QStringLiteral("%1 (%2)  ·  %3 users%4")
-                .arg(branch.subChannel.name)
-                .arg(branch.subChannel.id)
-                .arg(branch.users.size())
-                .arg(here ? QStringLiteral("  ·  you are here") : QString());
+                .arg(branch.subChannel.name, QString::number(branch.subChannel.id),
+                     QString::number(branch.users.size()), here ? QStringLiteral("  ·  you are here") : QString());
         if (role == Qt::FontRole && here) {
             QFont font;
             font.setBold(true);

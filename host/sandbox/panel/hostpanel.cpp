@@ -114,7 +114,7 @@ QWidget* HostPanel::channelBox()
     m_subChannel = new QComboBox(this);
     m_subChannel->setObjectName(QStringLiteral("subChannel"));
     for (const SampleChannel::SubChannel& sub : SampleChannel::subChannels())
-        m_subChannel->addItem(QStringLiteral("%1 (%2)").arg(sub.name).arg(sub.id), sub.id);
+        m_subChannel->addItem(QStringLiteral("%1 (%2)").arg(sub.name, QString::number(sub.id)), sub.id);
     m_subChannel->setCurrentIndex(m_subChannel->findData(m_session.subChannel()));
     connect(m_enter, &QPushButton::clicked, &m_session, &SandboxSession::enterChannel);
     connect(m_leave, &QPushButton::clicked, &m_session, &SandboxSession::leaveChannel);

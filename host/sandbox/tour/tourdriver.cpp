@@ -541,12 +541,8 @@ void TourDriver::checkBadgesDrawn(const QImage& shot, IndicatorView view, UID_T 
     const screenshotcheck::Match match = screenshotcheck::compare(shot, drawn, row.topLeft() + badges.topLeft());
     check(!handlers.isEmpty() && art >= 32 && match.fraction() >= kEnoughAlike,
           QStringLiteral("%1 row of %2 (%3) shows its badges [%4]: %5 of %6 pixels alike, %7 of them badge art")
-              .arg(where, m_session.nickOf(uid))
-              .arg(uid)
-              .arg(handlers.join(QStringLiteral(", ")))
-              .arg(match.matching)
-              .arg(match.opaquePixels)
-              .arg(art));
+              .arg(where, m_session.nickOf(uid), QString::number(uid), handlers.join(QStringLiteral(", ")),
+                   QString::number(match.matching), QString::number(match.opaquePixels), QString::number(art)));
 }
 
 KivFrameWindow* TourDriver::openCard() const

@@ -193,28 +193,36 @@ private Q_SLOTS:
         QTest::addColumn<int>("daysAhead"); // 0 with secondsAhead: later the same day
         QTest::addColumn<int>("secondsAhead");
         QTest::addColumn<int>("level");
+        QTest::addColumn<QString>("nobleName");
         QTest::addColumn<QString>("tip");
+        const QString king = QString::fromUtf16(u"王爵");
         const QString expired = QString::fromUtf16(u"您的王爵身份已过期，续费获赠红钻券");
-        QTest::newRow("later today") << 0 << 60 << 5 << QString();
-        QTest::newRow("1 day") << 1 << 0 << 5 << QString::fromUtf16(u"王爵身份1天后到期，续费获赠红钻券");
-        QTest::newRow("3 days") << 3 << 0 << 5 << QString::fromUtf16(u"王爵身份3天后到期，续费获赠红钻券");
-        QTest::newRow("7 days") << 7 << 0 << 5 << QString::fromUtf16(u"王爵身份7天后到期，续费获赠红钻券");
-        QTest::newRow("8 days") << 8 << 0 << 5 << QString();
-        QTest::newRow("expired, level 5") << -1 << 0 << 5 << QString();
-        QTest::newRow("expired, level 100") << -1 << 0 << 100 << QString();
-        QTest::newRow("expired, level 105") << -1 << 0 << 105 << expired;
-        QTest::newRow("reached now, level 105") << 0 << 0 << 105 << expired;
+        QTest::newRow("later today") << 0 << 60 << 5 << king << QString();
+        QTest::newRow("1 day") << 1 << 0 << 5 << king << QString::fromUtf16(u"王爵身份1天后到期，续费获赠红钻券");
+        QTest::newRow("3 days") << 3 << 0 << 5 << king << QString::fromUtf16(u"王爵身份3天后到期，续费获赠红钻券");
+        QTest::newRow("7 days") << 7 << 0 << 5 << king << QString::fromUtf16(u"王爵身份7天后到期，续费获赠红钻券");
+        QTest::newRow("8 days") << 8 << 0 << 5 << king << QString();
+        QTest::newRow("expired, level 5") << -1 << 0 << 5 << king << QString();
+        QTest::newRow("expired, level 100") << -1 << 0 << 100 << king << QString();
+        QTest::newRow("expired, level 105") << -1 << 0 << 105 << king << expired;
+        QTest::newRow("reached now, level 105") << 0 << 0 << 105 << king << expired;
+        // A backend name holding placeholders stays as it came, the days in their place.
+        QTest::newRow("name with placeholders") << 2 << 0 << 5 << QStringLiteral("%2%1")
+                                                << QString::fromUtf16(u"%2%1身份2天后到期，续费获赠红钻券");
+        QTest::newRow("expired, name with placeholders") << -1 << 0 << 105 << QStringLiteral("%1")
+                                                         << QString::fromUtf16(u"您的%1身份已过期，续费获赠红钻券");
     }
     void renewalTip()
     {
         QFETCH(int, daysAhead);
         QFETCH(int, secondsAhead);
         QFETCH(int, level);
+        QFETCH(QString, nobleName);
         QFETCH(QString, tip);
         // Noon, so that a minute ahead stays the same day.
         const QDateTime now(QDate(2024, 5, 10), QTime(12, 0));
         const QDateTime expire = now.addDays(daysAhead).addSecs(secondsAhead);
-        QCOMPARE(GlimmerixWindow::renewalTip(now, expire, quint32(level), QString::fromUtf16(u"王爵")), tip);
+        QCOMPARE(GlimmerixWindow::renewalTip(now, expire, quint32(level), nobleName), tip);
     }
 
     void pageAddresses()
