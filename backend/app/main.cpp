@@ -25,15 +25,16 @@ int main(int argc, char* argv[])
     QCoreApplication::setApplicationName(QStringLiteral("glimmerix-backend"));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Serves the wire protocol and the HTTP services on loopback. Prints \"ready wire=HOST:PORT "
-        "http=HOST:PORT\" on standard output once both listen."));
+    parser.setApplicationDescription(
+        QStringLiteral("Serves the wire protocol and the HTTP services on loopback. Prints \"ready wire=HOST:PORT "
+                       "http=HOST:PORT\" on standard output once both listen."));
     parser.addHelpOption();
     const QCommandLineOption wireOption(QStringLiteral("wire"), QStringLiteral("Wire protocol address (port 0: any)."),
                                         QStringLiteral("HOST:PORT"));
     const QCommandLineOption httpOption(QStringLiteral("http"), QStringLiteral("HTTP address (port 0: any)."),
                                         QStringLiteral("HOST:PORT"));
-    const QCommandLineOption dataOption(QStringLiteral("data"), QStringLiteral("Data file (default: the built-in sample)."),
+    const QCommandLineOption dataOption(QStringLiteral("data"),
+                                        QStringLiteral("Data file (default: the built-in sample)."),
                                         QStringLiteral("FILE"));
     const QCommandLineOption faultOption(QStringLiteral("fault"),
                                          QStringLiteral("Fault switch kind=mode[:arg]; may be repeated."),
@@ -46,7 +47,8 @@ int main(int argc, char* argv[])
                                          QStringLiteral("Also serve the HTTP answers over TLS here (port 0: any)."),
                                          QStringLiteral("HOST:PORT"));
     const QCommandLineOption allowOption(QStringLiteral("allow-host"),
-                                         QStringLiteral("Another host the login jump may redirect to; may be repeated."),
+                                         QStringLiteral(
+                                             "Another host the login jump may redirect to; may be repeated."),
                                          QStringLiteral("HOST"));
     parser.addOptions({wireOption, httpOption, httpsOption, dataOption, faultOption, zipOption, allowOption});
     parser.process(app);

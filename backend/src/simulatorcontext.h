@@ -23,10 +23,7 @@ struct SimulatorContext
     // logged-in user.
     std::optional<quint32> lastSubscriber;
 
-    quint32 viewerWireId() const
-    {
-        return lastSubscriber ? *lastSubscriber : static_cast<quint32>(data.loggedInUid());
-    }
+    quint32 viewerWireId() const { return lastSubscriber ? *lastSubscriber : static_cast<quint32>(data.loggedInUid()); }
 
     // Data text with "{http}" replaced by the simulator's HTTP address.
     QString expand(const QString& text) const

@@ -44,7 +44,10 @@ QTemporaryDir* g_logFolder = nullptr;
 
 struct RowUser final : ITreeIndicatorUser
 {
-    explicit RowUser(UID_T id) : m_uid(id) {}
+    explicit RowUser(UID_T id)
+        : m_uid(id)
+    {
+    }
     UID_T uid() const override { return m_uid; }
     UID_T m_uid;
 };
@@ -261,7 +264,7 @@ void BM_ChannelLeave100kUsers(benchmark::State& state)
         for (int i = 0; i < kChannelUsers; ++i) {
             const UID_T uid = kFirstChannelUser + UID_T(i);
             wrong += g_host->cardMgr()->singerLevel(uid) != expectedSinger(i)
-                     || g_host->cardMgr()->nobleLevel(uid) != kExpectedNoble;
+                  || g_host->cardMgr()->nobleLevel(uid) != kExpectedNoble;
         }
         if (wrong != 0)
             state.SkipWithError("a user's stored levels differ from the blob's");
@@ -281,8 +284,8 @@ BENCHMARK(BM_ChannelLeave100kUsers)->Iterations(1)->Unit(benchmark::kMillisecond
 // The level cache alone: the two ordered maps it was (one tree node per user and level)
 // against the one table, filled as a painted channel fills it; the time is the clear.
 template <class Cache>
-void levelCacheRun(benchmark::State& state, Cache& cache, const char* side,
-                   void (*set)(Cache&, UID_T, int, int), std::uint64_t (*sum)(const Cache&, UID_T))
+void levelCacheRun(benchmark::State& state, Cache& cache, const char* side, void (*set)(Cache&, UID_T, int, int),
+                   std::uint64_t (*sum)(const Cache&, UID_T))
 {
     double heldPerUser = 0;
     std::uint64_t answer = 0;
@@ -324,7 +327,9 @@ void BM_LevelCache(benchmark::State& state)
                 m.singer.insert(uid, singer);
                 m.noble.insert(uid, noble);
             },
-            [](const OrderedLevelMaps& m, UID_T uid) { return std::uint64_t(m.singer.value(uid) * 8 + m.noble.value(uid)); });
+            [](const OrderedLevelMaps& m, UID_T uid) {
+                return std::uint64_t(m.singer.value(uid) * 8 + m.noble.value(uid));
+            });
     } else {
         UserLevelTable table;
         levelCacheRun<UserLevelTable>(
@@ -333,7 +338,9 @@ void BM_LevelCache(benchmark::State& state)
                 t.setSingerLevel(uid, singer);
                 t.setNobleLevel(uid, noble);
             },
-            [](const UserLevelTable& t, UID_T uid) { return std::uint64_t(t.singerLevel(uid) * 8 + t.nobleLevel(uid)); });
+            [](const UserLevelTable& t, UID_T uid) {
+                return std::uint64_t(t.singerLevel(uid) * 8 + t.nobleLevel(uid));
+            });
     }
 }
 BENCHMARK(BM_LevelCache)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -393,10 +400,10 @@ void printFigures(const RepetitionReporter& reporter)
     std::printf("\n");
     // No target: every badge picture is stored at the size it is drawn, so the scale of
     // the alternative costs little; the figure says how little the own cache gains.
-    reporter.printRatio("16x16 badge: theme cache and a scale every paint / scaled once",
-                        "BM_BadgePaint/1", "BM_BadgePaint/0", "none, for reference");
-    reporter.printRatio("user-list row: host's default logging / level 2 off",
-                        "BM_UserListRow/1/iterations:20000", "BM_UserListRow/0/iterations:20000", "<= 2");
+    reporter.printRatio("16x16 badge: theme cache and a scale every paint / scaled once", "BM_BadgePaint/1",
+                        "BM_BadgePaint/0", "none, for reference");
+    reporter.printRatio("user-list row: host's default logging / level 2 off", "BM_UserListRow/1/iterations:20000",
+                        "BM_UserListRow/0/iterations:20000", "<= 2");
     for (const char* name : {"BM_QueuePhotos", "BM_QueueMedals"}) {
         const double small = reporter.medianTime(std::string(name) + "/4096/iterations:1") / 4096;
         const double large = reporter.medianTime(std::string(name) + "/32768/iterations:1") / 32768;

@@ -11,8 +11,8 @@
 #include "repetitionreporter.h"
 
 #include "glimmerixwindow.h"
-#include "modulemgr.h"
 #include "glimmerixwndmanager.h"
+#include "modulemgr.h"
 #include "onaircardmgr.h"
 
 #include "hostkit/hostkit.h"
@@ -105,7 +105,7 @@ bool checkSameCard()
     KivFrameWindow* bare = KivLayoutReader::createFromXml(kLayout, QString(), nullptr);
     KivFrameWindow* card = hoverToCard();
     bool same = bare && card && widgetNames(bare) == widgetNames(card) && card->isVisible()
-                && card->geometry() == QRect(kHover - QPoint(20, 20), QSize(270, 305));
+             && card->geometry() == QRect(kHover - QPoint(20, 20), QSize(270, 305));
     if (same) {
         const auto* nick = card->findChild<KivLabelWidget*>(QStringLiteral("nickScroller"));
         same = nick && nick->text() == QStringLiteral("Aurora");
@@ -180,9 +180,9 @@ double cpuNanosecondsOf(const std::function<void()>& work)
 
 struct PairedMedians
 {
-    double first = 0;  // microseconds
-    double second = 0; // microseconds
-    double ratio = 0;  // median of the pairs' ratios first / second
+    double first = 0;      // microseconds
+    double second = 0;     // microseconds
+    double ratio = 0;      // median of the pairs' ratios first / second
     double difference = 0; // median of the pairs' differences first - second, microseconds
 };
 

@@ -73,11 +73,14 @@ public:
         xuFei->setZValue(3);
         place(titleAnchors, xuFei, "Left:0|Right:0|Top:70|Top:100");
         auto* xuFeiAnchors = anchors(xuFei);
-        place(xuFeiAnchors, picture(new KivImageWidget(xuFei), "xuFeiBg", image("xunFei/red-bg.png")), "Left:0|Right:0|Top:0|Bottom:0");
+        place(xuFeiAnchors, picture(new KivImageWidget(xuFei), "xuFeiBg", image("xunFei/red-bg.png")),
+              "Left:0|Right:0|Top:0|Bottom:0");
         auto* tips = label(xuFei, "xuFeiTips", QStringLiteral("王爵身份3天后到期，续费获赠红钻券"), Qt::white);
         tips->setAlignment(Qt::AlignCenter);
         place(xuFeiAnchors, tips, "Left:10|Left:220|Top:0|Top:30");
-        place(xuFeiAnchors, button(xuFei, "xuFeiBtn", image("xunFei/btn-xf.png"), image("xunFei/btn-xf-hover.png"), image("xunFei/btn-xf-click.png")),
+        place(xuFeiAnchors,
+              button(xuFei, "xuFeiBtn", image("xunFei/btn-xf.png"), image("xunFei/btn-xf-hover.png"),
+                     image("xunFei/btn-xf-click.png")),
               "Left:220|Left:258|Top:5|Top:27");
         auto* close = button(titleBox, "closeBtn", image("close-01.png"), image("close-02.png"), image("close-03.png"));
         close->setVisible(false);
@@ -120,7 +123,8 @@ public:
         music->setImage(image("music-bg.png"));
         music->setZValue(2);
         place(singerAnchors, music, "Left:0|Right:0|Bottom:34|Bottom:0");
-        auto* notice = button(music, "Notice", image("icon-notice.png"), image("icon-notice.png"), image("icon-notice.png"));
+        auto* notice =
+            button(music, "Notice", image("icon-notice.png"), image("icon-notice.png"), image("icon-notice.png"));
         notice->setZValue(3);
         place(anchors(music), notice, "Left:164|Left:253|Top:9|Top:21");
         auto* activity = named(new KivWidget(singerBg), "activityTipContainer");
@@ -129,9 +133,12 @@ public:
         activity->setZValue(3);
         place(singerAnchors, activity, "Left:4|Right:4|Bottom:64|Bottom:34");
         auto* activityAnchors = anchors(activity);
-        place(activityAnchors, picture(new KivImageWidget(activity), "activityIcon", image("icon_heart.png")), "Left:10|Left:26|Top:7|Top:23");
-        place(activityAnchors, label(activity, "activityRoleName", QStringLiteral("真情天使"), Qt::white), "Left:36|Left:136|Top:0|Bottom:0");
-        place(activityAnchors, button(activity, "activityJoinBtn", image("btn_join.png"), image("btn_join.png"), image("btn_join.png")),
+        place(activityAnchors, picture(new KivImageWidget(activity), "activityIcon", image("icon_heart.png")),
+              "Left:10|Left:26|Top:7|Top:23");
+        place(activityAnchors, label(activity, "activityRoleName", QStringLiteral("真情天使"), Qt::white),
+              "Left:36|Left:136|Top:0|Bottom:0");
+        place(activityAnchors,
+              button(activity, "activityJoinBtn", image("btn_join.png"), image("btn_join.png"), image("btn_join.png")),
               "Right:85|Right:10|Top:3|Top:29");
 
         auto* carBox = named(new KivWidget(bg), "CarBox");
@@ -184,9 +191,11 @@ public:
             medal->setColorizePolicy(KivWidget::UnColorableFlag);
             medal->setImagePath(QString());
             medal->setZValue(2);
-            place(medalAnchors, medal, QStringLiteral("Left:%1|Left:%2|Top:7|Bottom:9").arg(44 + 22 * i).arg(60 + 22 * i));
+            place(medalAnchors, medal,
+                  QStringLiteral("Left:%1|Left:%2|Top:7|Bottom:9").arg(44 + 22 * i).arg(60 + 22 * i));
         }
-        auto* more = button(medalBox, "More", image("btn-more.png"), image("btn-more-hover.png"), image("btn-more-click.png"));
+        auto* more =
+            button(medalBox, "More", image("btn-more.png"), image("btn-more-hover.png"), image("btn-more-click.png"));
         more->setZValue(3);
         place(medalAnchors, more, "Left:220|Left:253|Top:0|Bottom:6");
 
@@ -292,7 +301,8 @@ public:
         const auto code = m_times.find("BM_CardInCode");
         if (layout == m_times.end() || code == m_times.end() || code->second <= 0)
             return;
-        std::printf("card build, layout reader / direct code: %.2f (target at most 1.50)\n", layout->second / code->second);
+        std::printf("card build, layout reader / direct code: %.2f (target at most 1.50)\n",
+                    layout->second / code->second);
     }
 
 private:
@@ -303,7 +313,8 @@ private:
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;

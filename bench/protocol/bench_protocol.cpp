@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "protocol/answer/answers.h"
 #include "allocationcounter.h"
-#include "repetitionreporter.h"
+#include "protocol/answer/answers.h"
 #include "protocol/catalogue.h"
+#include "repetitionreporter.h"
 
 namespace {
 
@@ -22,8 +22,16 @@ namespace {
 std::string propertyBlob()
 {
     sox::PluginExtentProps props;
-    props.props = {{1, "nick-data-0001"}, {2, "x"}, {5, "0"}, {9, "some longer property value here"},
-                   {11, "11"}, {20, "12"}, {31, "abc"}, {40, std::string(40, 'q')}, {53, "3"}, {60, ""}};
+    props.props = {{1, "nick-data-0001"},
+                   {2, "x"},
+                   {5, "0"},
+                   {9, "some longer property value here"},
+                   {11, "11"},
+                   {20, "12"},
+                   {31, "abc"},
+                   {40, std::string(40, 'q')},
+                   {53, "3"},
+                   {60, ""}};
     return sox::packToString(props);
 }
 

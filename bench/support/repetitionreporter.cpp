@@ -64,8 +64,8 @@ std::size_t RepetitionReporter::repetitions(const std::string& name) const
     return it == m_times.end() ? 0 : it->second.size();
 }
 
-double RepetitionReporter::printRatio(const char* label, const std::string& a, const std::string& b,
-                                      const char* target, Clock clock) const
+double RepetitionReporter::printRatio(const char* label, const std::string& a, const std::string& b, const char* target,
+                                      Clock clock) const
 {
     const double ma = medianTime(a, clock);
     const double mb = medianTime(b, clock);
@@ -98,9 +98,9 @@ bool sameAnswers()
 {
     bool same = true;
     for (const auto& [comparison, sides] : answers()) {
-        const bool agree = sides.size() >= 2
-                           && std::all_of(sides.begin(), sides.end(),
-                                          [&](const auto& side) { return side.second == sides.begin()->second; });
+        const bool agree = sides.size() >= 2 && std::all_of(sides.begin(), sides.end(), [&](const auto& side) {
+                               return side.second == sides.begin()->second;
+                           });
         std::printf("answers of %s: %s\n", comparison.c_str(), agree ? "the same on every side" : "DIFFER");
         same = same && agree;
     }

@@ -17,8 +17,7 @@ public:
     // Wall-clock time, or the CPU time of the timed thread: a path that is one thread's
     // work is judged by the latter on a shared machine, where the wall clock also counts
     // the time other processes held the core.
-    enum class Clock
-    {
+    enum class Clock {
         Wall,
         Cpu,
     };

@@ -9,7 +9,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     static const QDateTime now = QDateTime::fromSecsSinceEpoch(1700000000);
     QString error;
-    glimmerix::backend::BackendData::fromJson(
-        QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)), now, &error);
+    glimmerix::backend::BackendData::fromJson(QByteArray::fromRawData(reinterpret_cast<const char*>(data),
+                                                                      static_cast<qsizetype>(size)),
+                                              now, &error);
     return 0;
 }

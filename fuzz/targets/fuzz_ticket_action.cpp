@@ -26,8 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (data[0] & 1)
         argument.prepend(QStringLiteral("VideoStreamState|"));
     GlimmerixHandle handle(nullptr);
-    handle.onGlimmerixTicketAction(4, 5, QStringLiteral(
-        "VideoStreamState|{\"BMultiVideo\":\"true\",\"VideoTogetherUids\":[\"11\",\"22\"]}"));
+    handle.onGlimmerixTicketAction(
+        4, 5, QStringLiteral("VideoStreamState|{\"BMultiVideo\":\"true\",\"VideoTogetherUids\":[\"11\",\"22\"]}"));
     handle.onGlimmerixTicketAction(4, 5, argument);
     handle.isInVideoTogether(11);
     return 0;

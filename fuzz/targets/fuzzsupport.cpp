@@ -19,7 +19,8 @@ std::string zippedFrame(const std::string& raw, std::uint8_t lengthHint)
     stream.resize(length);
     std::uint32_t stated = static_cast<std::uint32_t>(raw.size());
     if (lengthHint & 0x80)
-        stated = lengthHint & 0x40 ? stated + (lengthHint & 0x3F) : (stated > (lengthHint & 0x3Fu) ? stated - (lengthHint & 0x3F) : 0);
+        stated = lengthHint & 0x40 ? stated + (lengthHint & 0x3F)
+                                   : (stated > (lengthHint & 0x3Fu) ? stated - (lengthHint & 0x3F) : 0);
     std::string out;
     appendU32(out, stated);
     appendU32(out, static_cast<std::uint32_t>(stream.size()));

@@ -17,7 +17,8 @@ std::string zippedFrame(const std::string& raw, std::uint8_t lengthHint);
 
 // Input layout: byte 0 chooses the mode; mode bit 0 clear means the rest is the body as
 // it arrives, set means the rest is the uncompressed record to be framed.
-struct Input {
+struct Input
+{
     bool wrap = false;
     std::uint8_t hint = 0;
     std::string rest;

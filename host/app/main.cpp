@@ -56,14 +56,13 @@ int runSmoke(const QString& componentPath)
     host.logs().setEcho(true);
     host.root().setComponentInfo(1, 1);
     if (!host.loadLibrary(componentPath))
-        return fail(kExitFailed,
-                    QStringLiteral("cannot load %1: %2").arg(componentPath, host.library().errorString()));
+        return fail(kExitFailed, QStringLiteral("cannot load %1: %2").arg(componentPath, host.library().errorString()));
     if (!host.createEntry())
         return fail(kExitFailed, QStringLiteral("createComInstance failed"));
     const bool loaded = host.onLoad();
     const bool unloaded = host.onUnLoad();
-    std::printf("onLoad: %s, onUnLoad: %s, %d log lines\n", loaded ? "true" : "false",
-                unloaded ? "true" : "false", static_cast<int>(host.logs().lines().size()));
+    std::printf("onLoad: %s, onUnLoad: %s, %d log lines\n", loaded ? "true" : "false", unloaded ? "true" : "false",
+                static_cast<int>(host.logs().lines().size()));
     return loaded && unloaded ? 0 : kExitFailed;
 }
 
@@ -111,7 +110,8 @@ int runScenario(const QCommandLineParser& parser, const QString& componentPath)
         httpBase = simulator->httpBaseUrl();
     }
     if (!httpBase.isEmpty())
-        backendaddress::pointComponentAt(httpBase, httpsAddress.isEmpty() ? QString() : QStringLiteral("https://") + httpsAddress);
+        backendaddress::pointComponentAt(httpBase, httpsAddress.isEmpty() ? QString()
+                                                                          : QStringLiteral("https://") + httpsAddress);
 
     HostKit host;
     host.root().setComponentInfo(1, 1);

@@ -41,8 +41,8 @@ std::optional<glimmerix::backend::BackendData> channelData(const SandboxOptions&
     return glimmerix::backend::BackendData::fromJson(SampleChannel::dataJson(), QDateTime::currentDateTime(), error);
 }
 
-std::unique_ptr<SandboxBackend> makeBackend(const SandboxOptions& options,
-                                            const glimmerix::backend::BackendData& data, QString* error)
+std::unique_ptr<SandboxBackend> makeBackend(const SandboxOptions& options, const glimmerix::backend::BackendData& data,
+                                            QString* error)
 {
     if (!options.backendWire.isEmpty()) {
         QString host;
@@ -138,9 +138,8 @@ int main(int argc, char** argv)
         std::unique_ptr<TourDriver> tour;
         if (!options->tourFolder.isEmpty()) {
             tour = std::make_unique<TourDriver>(session, window, options->tourFolder);
-            QObject::connect(tour.get(), &TourDriver::finished, &app, [](bool passed) {
-                QCoreApplication::exit(passed ? 0 : kExitFailed);
-            });
+            QObject::connect(tour.get(), &TourDriver::finished, &app,
+                             [](bool passed) { QCoreApplication::exit(passed ? 0 : kExitFailed); });
             tour->start();
         }
         result = app.exec();

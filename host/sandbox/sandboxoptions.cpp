@@ -14,31 +14,37 @@ std::optional<SandboxOptions> SandboxOptions::parse(const QCoreApplication& app,
     const QCommandLineOption backend(QStringLiteral("backend"), QStringLiteral("Wire address of a running backend."),
                                      QStringLiteral("HOST:PORT"));
     const QCommandLineOption backendHttp(QStringLiteral("backend-http"),
-                                         QStringLiteral("HTTP address of that backend (level service, login jump, pages)."),
+                                         QStringLiteral(
+                                             "HTTP address of that backend (level service, login jump, pages)."),
                                          QStringLiteral("http://HOST:PORT"));
     const QCommandLineOption backendHttps(QStringLiteral("backend-https"),
-                                          QStringLiteral("HTTPS address of that backend (the main and feedback sites' pages)."),
+                                          QStringLiteral(
+                                              "HTTPS address of that backend (the main and feedback sites' pages)."),
                                           QStringLiteral("https://HOST:PORT"));
     const QCommandLineOption data(QStringLiteral("data"),
                                   QStringLiteral("Data file for the channel's rows and the embedded backend."),
                                   QStringLiteral("file"));
-    const QCommandLineOption writeData(QStringLiteral("write-data"),
-                                       QStringLiteral("Write the sample channel's data file and exit (for glimmerix-backend --data)."),
-                                       QStringLiteral("file"));
+    const QCommandLineOption writeData(
+        QStringLiteral("write-data"),
+        QStringLiteral("Write the sample channel's data file and exit (for glimmerix-backend --data)."),
+        QStringLiteral("file"));
     const QCommandLineOption fault(QStringLiteral("fault"),
                                    QStringLiteral("A fault switch of the embedded backend; may be repeated."),
                                    QStringLiteral("kind=mode[:arg]"));
     const QCommandLineOption printLinks(QStringLiteral("print-links"),
-                                        QStringLiteral("Print the pages the component opens instead of opening a browser."));
-    const QCommandLineOption tour(QStringLiteral("tour"),
-                                  QStringLiteral("Run the scripted tour with the real pointer; screenshots and a summary go to the folder."),
-                                  QStringLiteral("folder"));
+                                        QStringLiteral(
+                                            "Print the pages the component opens instead of opening a browser."));
+    const QCommandLineOption tour(
+        QStringLiteral("tour"),
+        QStringLiteral("Run the scripted tour with the real pointer; screenshots and a summary go to the folder."),
+        QStringLiteral("folder"));
     const QCommandLineOption echoLog(QStringLiteral("echo-log"),
                                      QStringLiteral("Print every log line of the component on standard output too."));
     const QCommandLineOption outside(QStringLiteral("outside"), QStringLiteral("Start outside the channel."));
     const QCommandLineOption component(QStringLiteral("component"), QStringLiteral("The component library."),
                                        QStringLiteral("path"), defaultComponent);
-    parser.addOptions({backend, backendHttp, backendHttps, data, writeData, fault, printLinks, echoLog, tour, outside, component});
+    parser.addOptions(
+        {backend, backendHttp, backendHttps, data, writeData, fault, printLinks, echoLog, tour, outside, component});
     parser.process(app);
 
     if (!parser.positionalArguments().isEmpty()) {

@@ -11,13 +11,13 @@ class QCoreApplication;
 struct SandboxOptions
 {
     QString componentPath;
-    QString backendWire; // "HOST:PORT" of a running backend; empty: the embedded one
-    QString backendHttp; // its HTTP base address
+    QString backendWire;  // "HOST:PORT" of a running backend; empty: the embedded one
+    QString backendHttp;  // its HTTP base address
     QString backendHttps; // its HTTPS base address (the main site's pages)
-    QString dataFile;    // data of the embedded backend and the channel's rows
-    QString writeData;   // write the sample channel's data file here and exit
-    QStringList faults;  // "kind=mode[:arg]" for the embedded backend
-    QString tourFolder;  // run the scripted tour, screenshots into this folder
+    QString dataFile;     // data of the embedded backend and the channel's rows
+    QString writeData;    // write the sample channel's data file here and exit
+    QStringList faults;   // "kind=mode[:arg]" for the embedded backend
+    QString tourFolder;   // run the scripted tour, screenshots into this folder
     bool printLinks = false;
     bool echoLog = false; // every log line of the component on standard output too
     bool outside = false; // start outside the channel

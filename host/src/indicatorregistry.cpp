@@ -35,7 +35,8 @@ bool indicatorViewFromName(const QString& name, IndicatorView* view)
 }
 
 RepaintRelay::RepaintRelay(QObject* handlerObject, std::function<void(const QSet<UID_T>&)> forward)
-    : QObject(handlerObject), m_forward(std::move(forward))
+    : QObject(handlerObject)
+    , m_forward(std::move(forward))
 {
 }
 
@@ -45,7 +46,10 @@ void RepaintRelay::onUserInfoUpdated(const QSet<UID_T>& uids)
         m_forward(uids);
 }
 
-HostIndicatorRegistry::HostIndicatorRegistry(QObject* parent) : QObject(parent) {}
+HostIndicatorRegistry::HostIndicatorRegistry(QObject* parent)
+    : QObject(parent)
+{
+}
 
 HostIndicatorRegistry::Entry HostIndicatorRegistry::makeEntry(IndicatorView view, ITreeIndicatorHandler* handler,
                                                               std::uint32_t key)

@@ -4,7 +4,9 @@
 
 #include "kivfw/kthttpmanager.h"
 
-KitSignals::KitSignals(HostKit& kit, QObject* parent) : QObject(parent), m_kit(kit)
+KitSignals::KitSignals(HostKit& kit, QObject* parent)
+    : QObject(parent)
+    , m_kit(kit)
 {
     kit.logs().setLineObserver([this](const KtLog::LogLine& line) { Q_EMIT logLine(line); });
 

@@ -24,16 +24,18 @@ void LogCollector::setActive(bool active)
 void LogCollector::subscribe(KtLog::ObserverScope scope)
 {
     m_scope = scope;
-    m_observerId = KtLog::addObserver([this](const KtLog::LogLine& line) {
-        if (m_keep)
-            m_lines.append(line);
-        if (m_echo) {
-            std::fputs(qPrintable(format(line) + QLatin1Char('\n')), stdout);
-            std::fflush(stdout);
-        }
-        if (m_observer)
-            m_observer(line);
-    }, scope);
+    m_observerId = KtLog::addObserver(
+        [this](const KtLog::LogLine& line) {
+            if (m_keep)
+                m_lines.append(line);
+            if (m_echo) {
+                std::fputs(qPrintable(format(line) + QLatin1Char('\n')), stdout);
+                std::fflush(stdout);
+            }
+            if (m_observer)
+                m_observer(line);
+        },
+        scope);
 }
 
 void LogCollector::setKeeping(bool keep)

@@ -4,8 +4,7 @@ bool HostMicQueue::connectTo(const char* signal, QObject* receiver, const char* 
 {
     if (!signal || !receiver || !slot)
         return false;
-    return static_cast<bool>(
-        QObject::connect(this, signal, receiver, slot, static_cast<Qt::ConnectionType>(type)));
+    return static_cast<bool>(QObject::connect(this, signal, receiver, slot, static_cast<Qt::ConnectionType>(type)));
 }
 
 bool HostMicQueue::disconnectFrom(const char* signal, QObject* receiver, const char* slot)

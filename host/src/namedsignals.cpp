@@ -2,8 +2,8 @@
 
 #include <QMetaObject>
 
-#include <algorithm>
 #include <QObject>
+#include <algorithm>
 
 namespace {
 
@@ -15,8 +15,7 @@ bool hasInvokable(const QObject* receiver, const char* slotName)
 
 } // namespace
 
-bool NamedSignalHub::subscribe(const char* serviceName, const char* signalName, QObject* receiver,
-                               const char* slotName)
+bool NamedSignalHub::subscribe(const char* serviceName, const char* signalName, QObject* receiver, const char* slotName)
 {
     if (!serviceName || !signalName || !receiver || !slotName || !hasInvokable(receiver, slotName))
         return false;
@@ -50,12 +49,11 @@ int NamedSignalHub::raise(const QByteArray& serviceName, const QByteArray& signa
     for (const Subscription& s : snapshot) {
         if (s.service != serviceName || s.signal != signalName || !s.receiver)
             continue;
-        const bool stillSubscribed = std::any_of(m_subscriptions.cbegin(), m_subscriptions.cend(),
-                                                 [&](const Subscription& current) {
-                                                     return current.receiverKey == s.receiverKey
-                                                         && current.service == s.service
-                                                         && current.signal == s.signal && current.slot == s.slot;
-                                                 });
+        const bool stillSubscribed =
+            std::any_of(m_subscriptions.cbegin(), m_subscriptions.cend(), [&](const Subscription& current) {
+                return current.receiverKey == s.receiverKey && current.service == s.service
+                    && current.signal == s.signal && current.slot == s.slot;
+            });
         if (!stillSubscribed || !s.receiver)
             continue;
         if (QMetaObject::invokeMethod(s.receiver.data(), s.slot.constData(), Qt::DirectConnection))

@@ -11,7 +11,10 @@ namespace {
 class TreeUser final : public ITreeIndicatorUser
 {
 public:
-    explicit TreeUser(UID_T uid) : m_uid(uid) {}
+    explicit TreeUser(UID_T uid)
+        : m_uid(uid)
+    {
+    }
     UID_T uid() const override { return m_uid; }
 
 private:

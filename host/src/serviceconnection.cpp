@@ -9,7 +9,10 @@
 
 Q_LOGGING_CATEGORY(lcConnection, "glimmerix.hostkit.connection")
 
-ServiceConnectionHub::ServiceConnectionHub() : m_reaper(std::make_unique<QObject>()) {}
+ServiceConnectionHub::ServiceConnectionHub()
+    : m_reaper(std::make_unique<QObject>())
+{
+}
 
 ServiceConnectionHub::~ServiceConnectionHub()
 {
@@ -19,7 +22,8 @@ ServiceConnectionHub::~ServiceConnectionHub()
 void ServiceConnectionHub::bury(QObject* object)
 {
     if (m_buried.isEmpty())
-        QMetaObject::invokeMethod(m_reaper.get(), [this] { reap(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            m_reaper.get(), [this] { reap(); }, Qt::QueuedConnection);
     m_buried.append(object);
 }
 
@@ -87,7 +91,8 @@ void ServiceConnectionHub::notifyReceived(const ReceivedFrame& frame)
         m_receivedObserver(frame);
 }
 
-HostServiceConnection::HostServiceConnection(std::shared_ptr<ServiceConnectionHub> hub) : m_hub(std::move(hub))
+HostServiceConnection::HostServiceConnection(std::shared_ptr<ServiceConnectionHub> hub)
+    : m_hub(std::move(hub))
 {
     m_hub->attach(this);
     m_retryTimer = new QTimer;

@@ -1,7 +1,7 @@
 #include "hostkit/services.h"
 
-void HostMainFrameService::report(std::uint32_t kind, const void* bytes, std::uint32_t length,
-                                  const std::wstring& tag, std::uint32_t category)
+void HostMainFrameService::report(std::uint32_t kind, const void* bytes, std::uint32_t length, const std::wstring& tag,
+                                  std::uint32_t category)
 {
     Report entry;
     entry.kind = kind;

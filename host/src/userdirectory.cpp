@@ -1,7 +1,7 @@
 #include "hostkit/userdirectory.h"
 
-#include "ktbase/nameregistry.h"
 #include "glimmerixwire/propertyblob.h"
+#include "ktbase/nameregistry.h"
 
 bool HostChannelUser::hasProperty(std::uint16_t id)
 {

@@ -34,7 +34,10 @@ void CommonDownload::destroyInstance()
     s_commonDownload = nullptr;
 }
 
-CommonDownload::CommonDownload() : QObject(nullptr) {}
+CommonDownload::CommonDownload()
+    : QObject(nullptr)
+{
+}
 
 CommonDownload::~CommonDownload() = default;
 
@@ -139,10 +142,9 @@ QString cacheFileNameForUrl(const QString& url)
     for (const QChar c : fileNameFromUrl(url)) {
         if (name.size() == kReadableNameLength)
             break;
-        const bool plain = (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-                           || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-                           || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('-')
-                           || c == QLatin1Char('_');
+        const bool plain =
+            (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('-') || c == QLatin1Char('_');
         if (plain)
             name += c;
     }

@@ -13,7 +13,7 @@
 struct DownloadItem
 {
     quint32 uid = 0;
-    QString key;  // handed back with the picture ("medalImageSmall_16", "carImage_7")
+    QString key; // handed back with the picture ("medalImageSmall_16", "carImage_7")
     QString url;
     QString path; // local file, empty until the download is done
 

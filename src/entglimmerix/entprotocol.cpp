@@ -42,7 +42,11 @@ QString endDate(const QString& text)
 
 // ---------------------------------------------------------------- MiniCardMgr
 
-MiniCardMgr::MiniCardMgr(EntryApi* entry) : QObject(nullptr), m_pEntryApi(entry) {}
+MiniCardMgr::MiniCardMgr(EntryApi* entry)
+    : QObject(nullptr)
+    , m_pEntryApi(entry)
+{
+}
 
 MiniCardMgr::~MiniCardMgr() = default;
 
@@ -190,9 +194,9 @@ void EntProtocol::onReqGlimmerixData(UID_T uid)
 {
     m_reqUid = uid;
     const QString url = QStringLiteral("http://") + m_levelHost + QStringLiteral("/interface/listSingersLevel.action")
-        + QStringLiteral("?uids=") + QString::number(uid);
-    m_pReply = KTHttpManager::getNocachedResponse(url, QStringLiteral("miniCardGlimmerix"), this,
-                                                  "1onRspGlimmerixData(bool)");
+                      + QStringLiteral("?uids=") + QString::number(uid);
+    m_pReply =
+        KTHttpManager::getNocachedResponse(url, QStringLiteral("miniCardGlimmerix"), this, "1onRspGlimmerixData(bool)");
 }
 
 void EntProtocol::onRspGlimmerixData(bool success)
@@ -231,9 +235,9 @@ std::wstring EntProtocol::jumpAddress(const QString& url, const std::wstring& ti
 {
     // Everything but ASCII letters, digits and "-._~" is encoded, in upper-case hex.
     const QByteArray busiUrl = url.toUtf8().toPercentEncoding();
-    std::wstring address = (QStringLiteral("http://") + m_loginHost
-                            + QStringLiteral("/lgn/jump/authentication.do?ticket="))
-                               .toStdWString();
+    std::wstring address =
+        (QStringLiteral("http://") + m_loginHost + QStringLiteral("/lgn/jump/authentication.do?ticket="))
+            .toStdWString();
     address += ticket;
     address += L"&appid=5060&busiUrl=";
     address += QString::fromLatin1(busiUrl).toStdWString();
@@ -261,8 +265,7 @@ QString hostSetting(const char* variable, const QString& fallback)
     static const QRegularExpression hostPort(
         QStringLiteral("^(\\[[0-9A-Fa-f:.]+\\]|[A-Za-z0-9](?:[A-Za-z0-9.-]*[A-Za-z0-9])?)(:[0-9]{1,5})?$"));
     if (!hostPort.match(value).hasMatch()) {
-        GLOG(kLogWarn, "glimmerix::hostSetting")
-            << variable << " is not host[:port], using " << fallback;
+        GLOG(kLogWarn, "glimmerix::hostSetting") << variable << " is not host[:port], using " << fallback;
         return fallback;
     }
     return value;

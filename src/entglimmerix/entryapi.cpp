@@ -96,7 +96,10 @@ extern "C" __attribute__((visibility("default"))) KTRESULT createComInstance(con
     return result;
 }
 
-EntryApi::EntryApi() : QObject(nullptr) {}
+EntryApi::EntryApi()
+    : QObject(nullptr)
+{
+}
 
 EntryApi::~EntryApi() = default;
 
@@ -155,12 +158,11 @@ void EntryApi::_getComponentInfo()
     }
     m_id = level->getComponentId();
     m_name = kComponentName;
-    GLOG(kLogInfo, "EntryApi::_getComponentInfo") << "componnetinfo is inited success, id:" << m_id
-                                                    << " version:" << m_version << " name:" << m_name;
+    GLOG(kLogInfo, "EntryApi::_getComponentInfo")
+        << "componnetinfo is inited success, id:" << m_id << " version:" << m_version << " name:" << m_name;
 }
 
-QByteArray EntryApi::buildLoadRecord(std::uint32_t id, std::uint32_t version, const QByteArray& name,
-                                     bool success)
+QByteArray EntryApi::buildLoadRecord(std::uint32_t id, std::uint32_t version, const QByteArray& name, bool success)
 {
     QByteArray record;
     appendLe(record, id, 4);
@@ -258,7 +260,10 @@ comptr<IZQUICreator> EntryApi::getUICreatorPtr()
     return serviceInterface<IZQUICreator>(kCommonComponentLevelServiceId);
 }
 
-ComDataReporter::ComDataReporter(EntryApi* entry) : m_pEntryApi(entry) {}
+ComDataReporter::ComDataReporter(EntryApi* entry)
+    : m_pEntryApi(entry)
+{
+}
 
 void ComDataReporter::report(const QByteArray& record)
 {

@@ -30,8 +30,7 @@ public:
 
     // The load report record: id, version, name (16-bit length and bytes), result
     // code (800 success, 801 failure) and an empty string, little-endian.
-    static QByteArray buildLoadRecord(std::uint32_t id, std::uint32_t version, const QByteArray& name,
-                                      bool success);
+    static QByteArray buildLoadRecord(std::uint32_t id, std::uint32_t version, const QByteArray& name, bool success);
 
     // The host's root context, stored by the first onLoad and never cleared.
     static IKTComRoot* comRoot();
@@ -48,7 +47,10 @@ public:
 
     // The root's service serviceId asked for T; null when either is missing.
     template <class T>
-    static comptr<T> serviceInterface(const char* serviceId) { return serviceInterface<T>(comRoot(), serviceId); }
+    static comptr<T> serviceInterface(const char* serviceId)
+    {
+        return serviceInterface<T>(comRoot(), serviceId);
+    }
     // The same on the given root.
     template <class T>
     static comptr<T> serviceInterface(IKTComRoot* root, const char* serviceId);

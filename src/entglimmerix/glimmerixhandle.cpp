@@ -13,7 +13,9 @@ constexpr int kUniqueConnection = 128;
 
 } // namespace
 
-GlimmerixHandle::GlimmerixHandle(EntryApi* entry, QObject* parent) : QObject(parent), m_pEntryApi(entry)
+GlimmerixHandle::GlimmerixHandle(EntryApi* entry, QObject* parent)
+    : QObject(parent)
+    , m_pEntryApi(entry)
 {
     _init();
 }

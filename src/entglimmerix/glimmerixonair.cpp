@@ -10,7 +10,11 @@
 
 #include <array>
 
-GlimmerixOnAir::GlimmerixOnAir(OnAirCardMgr* cardMgr) : QObject(nullptr), m_pCardMgr(cardMgr) {}
+GlimmerixOnAir::GlimmerixOnAir(OnAirCardMgr* cardMgr)
+    : QObject(nullptr)
+    , m_pCardMgr(cardMgr)
+{
+}
 
 GlimmerixOnAir::~GlimmerixOnAir() = default;
 
@@ -69,7 +73,9 @@ void GlimmerixOnAir::showCustomTooltip(QWidget* parent, ITreeIndicatorUser* user
     requestCard(user, SingerCard, parent);
 }
 
-void GlimmerixOnAir::onClicked(UID_T) {}
+void GlimmerixOnAir::onClicked(UID_T)
+{
+}
 
 void GlimmerixOnAir::repaintSinger(const SingerInfo& info)
 {

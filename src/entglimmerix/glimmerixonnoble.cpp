@@ -47,8 +47,7 @@ int GlimmerixOnNoble::indicatorWidth(ITreeIndicatorUser* user, std::uint32_t, st
     return nobleBadge(user->uid(), noble) ? glimmerix::kBadgeSize : 0;
 }
 
-double GlimmerixOnNoble::paintIndicator(QPainter* painter, const QRectF& cell, ITreeIndicatorUser* user,
-                                        std::uint32_t)
+double GlimmerixOnNoble::paintIndicator(QPainter* painter, const QRectF& cell, ITreeIndicatorUser* user, std::uint32_t)
 {
     if (!painter || !user || !m_pCardMgr)
         return 0.0;
@@ -70,7 +69,9 @@ void GlimmerixOnNoble::showCustomTooltip(QWidget* parent, ITreeIndicatorUser* us
     requestCard(user, NobleCard, parent);
 }
 
-void GlimmerixOnNoble::onClicked(UID_T) {}
+void GlimmerixOnNoble::onClicked(UID_T)
+{
+}
 
 namespace glimmerix {
 

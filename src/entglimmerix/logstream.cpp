@@ -32,10 +32,13 @@ const bool s_libraryFileNameRead = (findLibraryFileName(), true);
 
 } // namespace
 
-LogStream::LogStream(const char* module, std::uint16_t level, const char* file, std::uint16_t line,
-                     const char* tag)
-    : m_module(module), m_level(level), m_file(file), m_line(line), m_tag(tag),
-      m_enabled(IsLogLevelEnabled(level))
+LogStream::LogStream(const char* module, std::uint16_t level, const char* file, std::uint16_t line, const char* tag)
+    : m_module(module)
+    , m_level(level)
+    , m_file(file)
+    , m_line(line)
+    , m_tag(tag)
+    , m_enabled(IsLogLevelEnabled(level))
 {
     m_inline[0] = 0;
 }

@@ -32,7 +32,8 @@ void ModuleMgr::destroyInstance()
     s_moduleMgr = nullptr;
 }
 
-ModuleMgr::ModuleMgr(EntryApi* entry) : QObject(nullptr)
+ModuleMgr::ModuleMgr(EntryApi* entry)
+    : QObject(nullptr)
 {
     m_pMiniCardMgr = new MiniCardMgr(entry);
     m_pOnAirCardMgr = new OnAirCardMgr(entry, nullptr);
@@ -40,7 +41,7 @@ ModuleMgr::ModuleMgr(EntryApi* entry) : QObject(nullptr)
     m_pGlimmerixHandle = new GlimmerixHandle(entry, nullptr); // subscribes to ticket actions
     CommonDownload::instance();
     connect(m_pGlimmerixHandle, SIGNAL(updateUsersLight(const QSet<UID_T>&)), m_pOnAirCardMgr,
-            SLOT(onUpdateUsersMaixuLight(const QSet<UID_T> &)));
+            SLOT(onUpdateUsersMaixuLight(const QSet<UID_T>&)));
 }
 
 ModuleMgr::~ModuleMgr()

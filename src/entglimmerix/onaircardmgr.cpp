@@ -1,5 +1,6 @@
 #include "onaircardmgr.h"
 
+#include "GlimmerixProtocol.h"
 #include "commondownload.h"
 #include "entryapi.h"
 #include "glimmerixhandle.h"
@@ -8,7 +9,6 @@
 #include "glimmerixonnoble.h"
 #include "glimmerixtipsmgr.h"
 #include "glimmerixwndmanager.h"
-#include "GlimmerixProtocol.h"
 #include "logstream.h"
 #include "modulemgr.h"
 
@@ -21,7 +21,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSize>
-
 
 namespace {
 
@@ -43,7 +42,9 @@ constexpr char kMaixuRemoveAllSlot[] = "1onMaixuRemoveAll()";
 } // namespace
 
 OnAirCardMgr::OnAirCardMgr(EntryApi* entry, QObject* parent)
-    : QObject(parent), m_pEntryApi(entry), m_lastPos(kNoHover, kNoHover)
+    : QObject(parent)
+    , m_pEntryApi(entry)
+    , m_lastPos(kNoHover, kNoHover)
 {
 }
 
@@ -191,11 +192,17 @@ void OnAirCardMgr::resetChannelState()
     _cleanImageCache();
 }
 
-void OnAirCardMgr::onMaixuMaiTurn(UID_T, quint32) {}
+void OnAirCardMgr::onMaixuMaiTurn(UID_T, quint32)
+{
+}
 
-void OnAirCardMgr::onMaixuAdd(QList<UID_T>) {}
+void OnAirCardMgr::onMaixuAdd(QList<UID_T>)
+{
+}
 
-void OnAirCardMgr::onMaixuRemoveAll() {}
+void OnAirCardMgr::onMaixuRemoveAll()
+{
+}
 
 void OnAirCardMgr::onDelayReqSingerActInfo()
 {
@@ -291,7 +298,8 @@ void OnAirCardMgr::OnResSingerInfo(const SingerInfo& info)
     record.nickName = getNickName(uid);
     if (getCurrentUid() == uid) {
         record.isCurUser = true;
-        GLOG(kLogInfo, "OnAirCardMgr::OnResSingerInfo") << "isCurUser = " << "true";
+        GLOG(kLogInfo, "OnAirCardMgr::OnResSingerInfo") << "isCurUser = "
+                                                        << "true";
     }
     GLOG(kLogInfo, "OnAirCardMgr::OnResSingerInfo") << "oldlv is " << record.minlevel;
     GLOG(kLogInfo, "OnAirCardMgr::OnResSingerInfo") << "newlv is " << m_userLevels.singerLevel(uid);

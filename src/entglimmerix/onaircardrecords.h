@@ -13,12 +13,14 @@
 
 #include "hostapi/iunk.h" // UID_T
 
-struct PhotoItem {
+struct PhotoItem
+{
     std::string photoLink;     // picture URL
     std::string photoPageLink; // page the picture belongs to
 };
 
-struct SingerInfo {
+struct SingerInfo
+{
     std::uint32_t uid = 0;
     int minlevel = 0;
     std::string songLink;
@@ -37,7 +39,8 @@ struct SingerInfo {
 
 // A default NobleInfo is what a reader gets for a user without a record: numbers 0,
 // flags false, texts empty, an invalid date, no medals.
-struct NobleInfo {
+struct NobleInfo
+{
     std::uint32_t uid = 0;
     QString nickName;
     bool noticeEnabled = false;
@@ -54,13 +57,15 @@ struct NobleInfo {
     QList<std::uint32_t> medals;
 };
 
-struct MedalInfo {
+struct MedalInfo
+{
     std::uint32_t medalId = 0;
     QString smallImageUrl;
     QString imagePath; // empty until downloaded
 };
 
-struct CarInfo {
+struct CarInfo
+{
     std::uint32_t carId = 0;
     QString imageUrl;
     QString imagePath; // empty until downloaded
@@ -72,7 +77,8 @@ enum CardKind : int {
 };
 
 // What the last card request was; user 0 of a rule never set matches no answer.
-struct CardRule {
+struct CardRule
+{
     std::uint32_t uid = 0; // low 32 bits of the hovered user's id
     int kind = SingerCard;
     bool initialised = false;
@@ -86,7 +92,8 @@ constexpr int kNobleCardHeightCut = 201;
 constexpr int kNoMedalsHeightCut = 34;
 
 // A subscription answer as handed to the card manager.
-struct SubInfo {
+struct SubInfo
+{
     std::uint32_t isCancel = 0; // 0 SubscribeAnchorRes, 1 CancelSubscribeAnchorRes
     std::uint32_t result = 0;   // 0 success
     std::uint32_t curid = 0;

@@ -24,24 +24,26 @@ private Q_SLOTS:
                                       << "users[0]: unknown key \"nik\"";
         QTest::newRow("no uid") << QByteArray(R"({"users":[{"nick":"x"}]})") << "users[0].uid: missing";
         QTest::newRow("uid zero") << QByteArray(R"({"users":[{"uid":0}]})") << "users[0].uid: 0 is no user id";
-        QTest::newRow("negative uid") << QByteArray(R"({"users":[{"uid":-5}]})") << "users[0].uid: expected an unsigned";
+        QTest::newRow("negative uid") << QByteArray(R"({"users":[{"uid":-5}]})")
+                                      << "users[0].uid: expected an unsigned";
         QTest::newRow("fractional level") << QByteArray(R"({"users":[{"uid":1,"singer":{"min_level":2.5}}]})")
                                           << "users[0].singer.min_level: expected an unsigned";
-        QTest::newRow("level over 32 bits") << QByteArray(R"({"users":[{"uid":1,"noble":{"level":4294967296}}]})")
-                                            << "users[0].noble.level: expected an unsigned whole number up to 4294967295";
+        QTest::newRow("level over 32 bits")
+            << QByteArray(R"({"users":[{"uid":1,"noble":{"level":4294967296}}]})")
+            << "users[0].noble.level: expected an unsigned whole number up to 4294967295";
         QTest::newRow("duplicate user") << QByteArray(R"({"users":[{"uid":7},{"uid":7}]})")
                                         << "users[1]: user 7 appears twice";
         QTest::newRow("same low 32 bits") << QByteArray(R"({"users":[{"uid":5},{"uid":4294967301}]})")
                                           << "users[1]: user 4294967301 has the same low 32 bits (5)";
         QTest::newRow("bad date") << QByteArray(R"({"users":[{"uid":1,"noble":{"expire_date":"2015-03-09"}}]})")
                                   << "users[0].noble.expire_date: expected \"yyyy-MM-dd HH:mm:ss\"";
-        QTest::newRow("two expiries")
-            << QByteArray(R"({"users":[{"uid":1,"noble":{"expire_date":"2015-03-09 08:00:00","expires_in_days":2}}]})")
-            << "users[0].noble: give either expire_date or expires_in_days";
+        QTest::newRow("two expiries") << QByteArray(
+            R"({"users":[{"uid":1,"noble":{"expire_date":"2015-03-09 08:00:00","expires_in_days":2}}]})")
+                                      << "users[0].noble: give either expire_date or expires_in_days";
         QTest::newRow("photo without object") << QByteArray(R"({"users":[{"uid":1,"singer":{"photos":["x"]}}]})")
                                               << "users[0].singer.photos[0]: expected an object";
-        QTest::newRow("half a subscription") << QByteArray(R"({"users":[{"uid":1}],"subscriptions":[{"anchor":1}]})")
-                                             << "subscriptions[0]: needs both";
+        QTest::newRow("half a subscription")
+            << QByteArray(R"({"users":[{"uid":1}],"subscriptions":[{"anchor":1}]})") << "subscriptions[0]: needs both";
         QTest::newRow("flag as text") << QByteArray(R"({"users":[{"uid":1,"live_notice":"yes"}]})")
                                       << "users[0].live_notice: expected true or false";
     }
@@ -58,7 +60,8 @@ private Q_SLOTS:
     void parseErrorsNameTheLine()
     {
         QString message;
-        QVERIFY(!BackendData::fromJson("{\n  \"users\": [\n    {\"uid\": 1,}\n", QDateTime::currentDateTime(), &message));
+        QVERIFY(
+            !BackendData::fromJson("{\n  \"users\": [\n    {\"uid\": 1,}\n", QDateTime::currentDateTime(), &message));
         QVERIFY2(message.contains("line 3"), qPrintable(message));
     }
 
@@ -174,8 +177,8 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("message");
         QTest::newRow("bad data file") << QStringList{"--data", "@BAD@"} << "data file rejected: @BAD@: not valid JSON";
-        QTest::newRow("missing data file") << QStringList{"--data", "/nonexistent/x.json"}
-                                           << "data file rejected: /nonexistent/x.json: cannot read";
+        QTest::newRow("missing data file")
+            << QStringList{"--data", "/nonexistent/x.json"} << "data file rejected: /nonexistent/x.json: cannot read";
         QTest::newRow("bad fault") << QStringList{"--fault", "singer=boom"} << "fault \"singer=boom\": unknown mode";
         QTest::newRow("bad zip policy") << QStringList{"--zip", "sometimes"} << "--zip: expected never";
     }
@@ -194,7 +197,8 @@ private Q_SLOTS:
         message.replace("@BAD@", bad);
 
         QProcess program;
-        program.start(GLIMMERIX_BACKEND_PATH, QStringList{"--wire", "127.0.0.1:0", "--http", "127.0.0.1:0"} + arguments);
+        program.start(GLIMMERIX_BACKEND_PATH,
+                      QStringList{"--wire", "127.0.0.1:0", "--http", "127.0.0.1:0"} + arguments);
         QVERIFY(program.waitForFinished(10000));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 2);

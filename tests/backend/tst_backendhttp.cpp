@@ -57,7 +57,7 @@ private:
         if (!ticket.isNull())
             query += QStringLiteral("ticket=") + QString::fromLatin1(QUrl::toPercentEncoding(ticket)) + '&';
         query += QStringLiteral("appid=5060&busiUrl=") + QString::fromLatin1(QUrl::toPercentEncoding(busiUrl))
-            + QStringLiteral("&action=authenticate");
+               + QStringLiteral("&action=authenticate");
         return query;
     }
 
@@ -69,23 +69,22 @@ private Q_SLOTS:
         QVERIFY2(m_simulator.start(Endpoint(), Endpoint(), &error), qPrintable(error));
     }
 
-    void init()
-    {
-        m_simulator.faults().clearAll();
-    }
+    void init() { m_simulator.faults().clearAll(); }
 
     void levelService_data()
     {
         QTest::addColumn<QString>("uid");
         QTest::addColumn<QByteArray>("expected");
-        QTest::newRow("singer and noble") << "10001"
-                                          << QByteArray("{\"result\":\"0\",\"levelOrderMap\":[{\"10001\":[{\"noble\":\"3\","
-                                                        "\"expire_date\":\"2031-03-09 08:00:00\",\"is_singer\":\"true\","
-                                                        "\"max_level\":\"7\",\"min_level\":\"3\"}]}]}");
+        QTest::newRow("singer and noble")
+            << "10001"
+            << QByteArray("{\"result\":\"0\",\"levelOrderMap\":[{\"10001\":[{\"noble\":\"3\","
+                          "\"expire_date\":\"2031-03-09 08:00:00\",\"is_singer\":\"true\","
+                          "\"max_level\":\"7\",\"min_level\":\"3\"}]}]}");
         QTest::newRow("expired noble, not a singer")
             << "10003"
-            << QByteArray("{\"result\":\"0\",\"levelOrderMap\":[{\"10003\":[{\"noble\":\"104\",\"expire_date\":"
-                          "\"2015-03-09 08:00:00\",\"is_singer\":\"false\",\"max_level\":\"0\",\"min_level\":\"0\"}]}]}");
+            << QByteArray(
+                   "{\"result\":\"0\",\"levelOrderMap\":[{\"10003\":[{\"noble\":\"104\",\"expire_date\":"
+                   "\"2015-03-09 08:00:00\",\"is_singer\":\"false\",\"max_level\":\"0\",\"min_level\":\"0\"}]}]}");
         QTest::newRow("id of 2^32 and more, in full")
             << "4294987301"
             << QByteArray("{\"result\":\"0\",\"levelOrderMap\":[{\"4294987301\":[{\"noble\":\"0\",\"expire_date\":\"\","
@@ -117,19 +116,29 @@ private Q_SLOTS:
         QTest::addColumn<QString>("busiUrl");
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("detail"); // the Location, or a part of the message
-        QTest::newRow("allowed http") << "T1" << "http://127.0.0.1/pages/x?a=1&b=2" << 302
+        QTest::newRow("allowed http") << "T1"
+                                      << "http://127.0.0.1/pages/x?a=1&b=2" << 302
                                       << "http://127.0.0.1/pages/x?a=1&b=2";
-        QTest::newRow("allowed https, other host") << "T2" << "https://www.glimmerix.test/vip" << 302
-                                                   << "https://www.glimmerix.test/vip";
-        QTest::newRow("host case ignored") << "T3" << "http://LOCALHOST/p" << 302 << "http://localhost/p";
+        QTest::newRow("allowed https, other host")
+            << "T2"
+            << "https://www.glimmerix.test/vip" << 302 << "https://www.glimmerix.test/vip";
+        QTest::newRow("host case ignored") << "T3"
+                                           << "http://LOCALHOST/p" << 302 << "http://localhost/p";
         QTest::newRow("no ticket") << QString() << "http://127.0.0.1/p" << 400 << "no ticket";
-        QTest::newRow("empty ticket") << "" << "http://127.0.0.1/p" << 400 << "no ticket";
-        QTest::newRow("no address") << "T" << "" << 400 << "no busiUrl";
-        QTest::newRow("disallowed host") << "T" << "http://evil.test/p" << 400 << "\"evil.test\" is not allowed";
-        QTest::newRow("allowed name as user info") << "T" << "http://127.0.0.1@evil.test/" << 400 << "not allowed";
-        QTest::newRow("javascript") << "T" << "javascript:alert(1)" << 400 << "http or https";
-        QTest::newRow("file") << "T" << "file:///etc/passwd" << 400 << "http or https";
-        QTest::newRow("ftp") << "T" << "ftp://127.0.0.1/x" << 400 << "http or https";
+        QTest::newRow("empty ticket") << ""
+                                      << "http://127.0.0.1/p" << 400 << "no ticket";
+        QTest::newRow("no address") << "T"
+                                    << "" << 400 << "no busiUrl";
+        QTest::newRow("disallowed host") << "T"
+                                         << "http://evil.test/p" << 400 << "\"evil.test\" is not allowed";
+        QTest::newRow("allowed name as user info") << "T"
+                                                   << "http://127.0.0.1@evil.test/" << 400 << "not allowed";
+        QTest::newRow("javascript") << "T"
+                                    << "javascript:alert(1)" << 400 << "http or https";
+        QTest::newRow("file") << "T"
+                              << "file:///etc/passwd" << 400 << "http or https";
+        QTest::newRow("ftp") << "T"
+                             << "ftp://127.0.0.1/x" << 400 << "http or https";
     }
 
     void loginJump()
@@ -199,7 +208,8 @@ private Q_SLOTS:
         QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
         tls.setCaCertificates(QSslCertificate::fromPath(BackendSimulator::tlsCertificateFile()));
         QVERIFY(!tls.caCertificates().isEmpty());
-        QNetworkRequest request(QUrl(QStringLiteral("https://%1/i/privilege/noble").arg(m_simulator.httpsEndpoint().toString())));
+        QNetworkRequest request(
+            QUrl(QStringLiteral("https://%1/i/privilege/noble").arg(m_simulator.httpsEndpoint().toString())));
         request.setSslConfiguration(tls);
         QNetworkReply* reply = m_network.get(request);
         QList<QSslError> errors;
@@ -244,8 +254,8 @@ private Q_SLOTS:
         QTest::newRow("picture malformed") << "picture=malformed" << photo << "not png";
         QTest::newRow("picture truncated") << "picture=truncated" << photo << "network error";
         QTest::newRow("picture delayed drop") << "picture=delay:100 picture=drop" << photo << "network error";
-        QTest::newRow("other kinds leave HTTP alone") << "singer=drop noble=error subscribe=truncated" << level
-                                                      << "result 0";
+        QTest::newRow("other kinds leave HTTP alone")
+            << "singer=drop noble=error subscribe=truncated" << level << "result 0";
     }
 
     void faults()

@@ -263,8 +263,8 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("title");
         QTest::addColumn<QByteArray>("carId");
         QTest::addColumn<QList<QByteArray>>("medalIds");
-        QTest::newRow("noble with car and medals") << 10001u << true << QByteArray("Marquis") << QByteArray("7")
-                                                   << QList<QByteArray>{"16", "21", "35"};
+        QTest::newRow("noble with car and medals")
+            << 10001u << true << QByteArray("Marquis") << QByteArray("7") << QList<QByteArray>{"16", "21", "35"};
         QTest::newRow("expired noble") << 10003u << true << QByteArray("Earl") << QByteArray()
                                        << QList<QByteArray>{"16"};
         QTest::newRow("singer, no title") << 10002u << true << QByteArray() << QByteArray() << QList<QByteArray>{};
@@ -436,12 +436,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("spec");
         QTest::addColumn<QString>("expect");
-        QTest::newRow("error") << "singer=error" << "error answer";
-        QTest::newRow("drop") << "singer=drop" << "nothing";
-        QTest::newRow("malformed") << "singer=malformed" << "does not inflate";
-        QTest::newRow("truncated") << "singer=truncated" << "cut";
-        QTest::newRow("delay") << "singer=delay:300" << "late";
-        QTest::newRow("delay with error") << "all=delay:300 singer=error" << "late error answer";
+        QTest::newRow("error") << "singer=error"
+                               << "error answer";
+        QTest::newRow("drop") << "singer=drop"
+                              << "nothing";
+        QTest::newRow("malformed") << "singer=malformed"
+                                   << "does not inflate";
+        QTest::newRow("truncated") << "singer=truncated"
+                                   << "cut";
+        QTest::newRow("delay") << "singer=delay:300"
+                               << "late";
+        QTest::newRow("delay with error") << "all=delay:300 singer=error"
+                                          << "late error answer";
     }
 
     void singerFaults()

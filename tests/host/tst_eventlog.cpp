@@ -39,7 +39,7 @@ private Q_SLOTS:
         QCOMPARE(log.count(any, 0), 4);
         QCOMPARE(log.count(any, 8), 2);
         QCOMPARE(log.count(QJsonObject{{QStringLiteral("n"), 7}}, 6), 1);
-        log.forgetBefore(3); // already gone
+        log.forgetBefore(3);  // already gone
         log.forgetBefore(20); // beyond the end: all of it
         QCOMPARE(log.events().size(), 0);
         QCOMPARE(log.size(), 10);
@@ -53,15 +53,22 @@ private Q_SLOTS:
     {
         QTemporaryDir scratch;
         QVERIFY(scratch.isValid());
-        QByteArray script = R"({"action":"load","result":true})" "\n"
-                            R"({"action":"addUser","uid":10001,"nick":"A","props":{"20":"5"}})" "\n";
+        QByteArray script = R"({"action":"load","result":true})"
+                            "\n"
+                            R"({"action":"addUser","uid":10001,"nick":"A","props":{"20":"5"}})"
+                            "\n";
         constexpr int kCycles = 40;
         for (int i = 0; i < kCycles; ++i) {
-            script += R"({"action":"mark"})" "\n"
-                      R"({"action":"enterChannel","channel":880001})" "\n"
-                      R"({"action":"paint","view":"userlist","uid":10001})" "\n"
-                      R"({"action":"expect","event":"paint"})" "\n"
-                      R"({"action":"leaveChannel"})" "\n";
+            script += R"({"action":"mark"})"
+                      "\n"
+                      R"({"action":"enterChannel","channel":880001})"
+                      "\n"
+                      R"({"action":"paint","view":"userlist","uid":10001})"
+                      "\n"
+                      R"({"action":"expect","event":"paint"})"
+                      "\n"
+                      R"({"action":"leaveChannel"})"
+                      "\n";
         }
         QFile file(scratch.filePath(QStringLiteral("cycles.jsonl")));
         QVERIFY(file.open(QIODevice::WriteOnly) && file.write(script) == script.size());

@@ -66,12 +66,18 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("serviceId");
         QTest::addColumn<QByteArray>("iid");
         const QList<QPair<const char*, const char*>> pairs = {
-            {kChannelServiceId, IZQChannelInfomation_UUID}, {kChannelServiceId, IZQChannelMaiXuList_UUID},
-            {kChannelServiceId, IZQChannelUserList_UUID},   {kChannelServiceId, IZQOnAirCard_UUID},
-            {kChannelServiceId, IZQChannelIndicator_UUID},  {kChannelServiceId, IZQChannelWindow_UUID},
-            {kCommonServiceId, IZQAuthentication_UUID},     {kCommonServiceId, IZQDebusHelper_UUID},
-            {kImGroupServiceId, IZQBuddyList_UUID},         {kCommonComponentLevelServiceId, IZQUICreator_UUID},
-            {kCommonComponentLevelServiceId, IZQUDBTicket_UUID}, {kCommonComponentLevelServiceId, IZQTicket_UUID},
+            {kChannelServiceId, IZQChannelInfomation_UUID},
+            {kChannelServiceId, IZQChannelMaiXuList_UUID},
+            {kChannelServiceId, IZQChannelUserList_UUID},
+            {kChannelServiceId, IZQOnAirCard_UUID},
+            {kChannelServiceId, IZQChannelIndicator_UUID},
+            {kChannelServiceId, IZQChannelWindow_UUID},
+            {kCommonServiceId, IZQAuthentication_UUID},
+            {kCommonServiceId, IZQDebusHelper_UUID},
+            {kImGroupServiceId, IZQBuddyList_UUID},
+            {kCommonComponentLevelServiceId, IZQUICreator_UUID},
+            {kCommonComponentLevelServiceId, IZQUDBTicket_UUID},
+            {kCommonComponentLevelServiceId, IZQTicket_UUID},
             {kMainFrameServiceId, IZQDataReport_UUID},
         };
         for (const auto& [service, iid] : pairs)

@@ -16,7 +16,11 @@ class TraceHandler : public QObject, public ITreeIndicatorHandler
     Q_OBJECT
 public:
     TraceHandler(QString name, int order, int width, QColor color, QStringList* trace)
-        : m_name(std::move(name)), m_order(order), m_width(width), m_color(color), m_trace(trace)
+        : m_name(std::move(name))
+        , m_order(order)
+        , m_width(width)
+        , m_color(color)
+        , m_trace(trace)
     {
         setObjectName(m_name);
     }
@@ -36,7 +40,8 @@ public:
     }
     double paintIndicator(QPainter* painter, const QRectF& cell, ITreeIndicatorUser* user, std::uint32_t) override
     {
-        m_trace->append(QStringLiteral("%1:paint:%2@%3+%4").arg(m_name).arg(user->uid()).arg(cell.x()).arg(cell.width()));
+        m_trace->append(
+            QStringLiteral("%1:paint:%2@%3+%4").arg(m_name).arg(user->uid()).arg(cell.x()).arg(cell.width()));
         painter->fillRect(cell, m_color);
         return cell.width();
     }
@@ -98,9 +103,9 @@ private Q_SLOTS:
         channel.addMaixuHandler(&empty);
 
         const HeadlessRowPainter::Row row = kit.painter().paintRow(IndicatorView::MicQueue, 7);
-        QCOMPARE(trace, (QStringList{"wide:order", "narrow:order", "empty:order", "narrow:width:7", "empty:width:7",
-                                     "wide:width:7", "narrow:paint:7@0+16", "empty:paint:7@16+0",
-                                     "wide:paint:7@16+20"}));
+        QCOMPARE(trace,
+                 (QStringList{"wide:order", "narrow:order", "empty:order", "narrow:width:7", "empty:width:7",
+                              "wide:width:7", "narrow:paint:7@0+16", "empty:paint:7@16+0", "wide:paint:7@16+20"}));
         QCOMPARE(row.cells.size(), 3);
         QCOMPARE(row.cells[2].handlerClass, QStringLiteral("TraceHandler"));
         QCOMPARE(row.cells[2].x, 16);

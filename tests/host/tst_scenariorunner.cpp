@@ -69,9 +69,9 @@ private Q_SLOTS:
                           "{\"action\":\"expect\",\"event\":\"log\",\"match\":{\"tag\":\"nobody\"},\"within\":50}\n"
                           "{\"action\":\"wait\",\"ms\":1}\n")
             << 2 << QStringLiteral("expected at least 1 such event(s), found 0");
-        QTest::newRow("event that must be absent")
-            << QByteArray("# a comment\n{\"action\":\"load\"}\n{\"action\":\"expect\",\"event\":\"load\",\"absent\":true}\n")
-            << 3 << QStringLiteral("expected no such event, found 1");
+        QTest::newRow("event that must be absent") << QByteArray(
+            "# a comment\n{\"action\":\"load\"}\n{\"action\":\"expect\",\"event\":\"load\",\"absent\":true}\n")
+                                                   << 3 << QStringLiteral("expected no such event, found 1");
         QTest::newRow("unknown action") << QByteArray("{\"action\":\"fly\"}\n") << 1
                                         << QStringLiteral("unknown action \"fly\"");
         QTest::newRow("inject without a connection")
@@ -81,8 +81,8 @@ private Q_SLOTS:
                                      << QStringLiteral("uid: expected a user id (a whole number or decimal text)");
         QTest::newRow("click without a card") << QByteArray("{\"action\":\"clickCard\",\"widget\":\"Notice\"}\n") << 1
                                               << QStringLiteral("no card is open");
-        QTest::newRow("save without a card") << QByteArray("{\"action\":\"saveCard\",\"path\":\"x.png\"}\n") << 1
-                                             << QStringLiteral("no card is open");
+        QTest::newRow("save without a card")
+            << QByteArray("{\"action\":\"saveCard\",\"path\":\"x.png\"}\n") << 1 << QStringLiteral("no card is open");
         QTest::newRow("screen without a size") << QByteArray("{\"action\":\"screen\",\"size\":[0,1080]}\n") << 1
                                                << QStringLiteral("size: expected [width, height] in pixels");
     }
@@ -121,7 +121,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("scenario");
         QTest::addColumn<QByteArray>("message");
-        QTest::newRow("not JSON") << QByteArray("{\"action\":\"load\"}\n{\"action\":\n") << QByteArray("line 2: not valid JSON");
+        QTest::newRow("not JSON") << QByteArray("{\"action\":\"load\"}\n{\"action\":\n")
+                                  << QByteArray("line 2: not valid JSON");
         QTest::newRow("no action") << QByteArray("[1,2]\n") << QByteArray("line 1: a step is an object");
     }
     void unreadableScenarioFiles()
@@ -149,8 +150,8 @@ private Q_SLOTS:
         QTest::newRow("regex") << QByteArray(R"({"event":{"regex":"^fr"}})") << frame << true;
         QTest::newRow("regex on a number") << QByteArray(R"({"appId":{"regex":"15"}})") << frame << false;
         const QByteArray paint = R"({"event":"paint","cells":[{"handler":"A","width":16},{"handler":"B","width":0}]})";
-        QTest::newRow("array elements as subsets") << QByteArray(R"({"cells":[{"handler":"A"},{"width":0}]})") << paint
-                                                   << true;
+        QTest::newRow("array elements as subsets")
+            << QByteArray(R"({"cells":[{"handler":"A"},{"width":0}]})") << paint << true;
         QTest::newRow("array of another length") << QByteArray(R"({"cells":[{"handler":"A"}]})") << paint << false;
         QTest::newRow("object against a scalar") << QByteArray(R"({"event":{"a":1}})") << frame << false;
         QTest::newRow("missing member absent") << QByteArray(R"({"conn":{"missing":true}})") << frame << true;

@@ -54,10 +54,7 @@ public:
     int sentCount(std::uint32_t maxType, std::uint32_t minType) const;
     void clearSent() { m_sent.clear(); }
 
-    int logCount(const QString& tag, const QString& text = QString()) const
-    {
-        return m_kit.logs().count(tag, text);
-    }
+    int logCount(const QString& tag, const QString& text = QString()) const { return m_kit.logs().count(tag, text); }
     int logCountStartingWith(const QString& tag, const QString& prefix) const;
     int moduleLogCount(const QString& module) const;
     void clearLogs() { m_kit.logs().clear(); }

@@ -10,7 +10,9 @@
 class DaylightSavingZone
 {
 public:
-    DaylightSavingZone() : m_had(qEnvironmentVariableIsSet("TZ")), m_zone(qgetenv("TZ"))
+    DaylightSavingZone()
+        : m_had(qEnvironmentVariableIsSet("TZ"))
+        , m_zone(qgetenv("TZ"))
     {
         qputenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3");
         tzset();

@@ -10,20 +10,20 @@
 #include <QCoreApplication>
 #include <QtTest> // and QApplication, in programs that link the widgets
 
-#define GLIMMERIX_TEST_MAIN_WITH(Application, TestObject)                                                   \
-    int main(int argc, char* argv[])                                                                        \
-    {                                                                                                       \
-        Application app(argc, argv);                                                                        \
-        app.setAttribute(Qt::AA_Use96Dpi, true);                                                            \
-        int result = 0;                                                                                     \
-        {                                                                                                   \
-            TestObject tc;                                                                                  \
-            QTEST_SET_MAIN_SOURCE_PATH                                                                      \
-            result = QTest::qExec(&tc, argc, argv);                                                         \
-        }                                                                                                   \
-        KTHttpManager::shutdown();                                                                          \
-        KtLog::shutdown();                                                                                  \
-        return result;                                                                                      \
+#define GLIMMERIX_TEST_MAIN_WITH(Application, TestObject)                                                              \
+    int main(int argc, char* argv[])                                                                                   \
+    {                                                                                                                  \
+        Application app(argc, argv);                                                                                   \
+        app.setAttribute(Qt::AA_Use96Dpi, true);                                                                       \
+        int result = 0;                                                                                                \
+        {                                                                                                              \
+            TestObject tc;                                                                                             \
+            QTEST_SET_MAIN_SOURCE_PATH                                                                                 \
+            result = QTest::qExec(&tc, argc, argv);                                                                    \
+        }                                                                                                              \
+        KTHttpManager::shutdown();                                                                                     \
+        KtLog::shutdown();                                                                                             \
+        return result;                                                                                                 \
     }
 
 // In place of QTEST_MAIN (widgets) and QTEST_GUILESS_MAIN.

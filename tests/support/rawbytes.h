@@ -11,7 +11,8 @@
 #include <initializer_list>
 #include <string>
 
-class RawBytes {
+class RawBytes
+{
 public:
     RawBytes& u8(std::uint8_t v)
     {

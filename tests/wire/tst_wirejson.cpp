@@ -6,7 +6,8 @@
 using glimmerix::wire::decodeSent;
 
 // The frames the component sends, as scenario logs print them.
-class TestWireJson : public QObject {
+class TestWireJson : public QObject
+{
     Q_OBJECT
 
 private Q_SLOTS:
@@ -15,18 +16,22 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("frame");
         QTest::addColumn<QByteArray>("json");
 
-        QTest::newRow("singer") << QByteArray::fromStdString(sox::makeSingerInfoRequest(77))
-                                << QByteArray("{\"maxType\":32,\"minType\":0,\"message\":\"PQuerySingerInfoReq\",\"body\":{\"uid\":77}}");
+        QTest::newRow("singer")
+            << QByteArray::fromStdString(sox::makeSingerInfoRequest(77))
+            << QByteArray("{\"maxType\":32,\"minType\":0,\"message\":\"PQuerySingerInfoReq\",\"body\":{\"uid\":77}}");
         QTest::newRow("noble") << QByteArray::fromStdString(sox::makeNobleInfoRequest(5))
-                               << QByteArray("{\"maxType\":32,\"minType\":2,\"message\":\"PQueryNobleInfoReq\",\"body\":{\"uid\":5,\"extend\":{}}}");
-        QTest::newRow("activity") << QByteArray::fromStdString(sox::makeSingerActivityRequest({9, 3, 9}))
-                                  << QByteArray("{\"maxType\":300,\"minType\":123,\"message\":\"PAppActionEx\",\"body\":{\"action\":"
-                                                "{\"svcType\":0,\"appId\":2013,\"actionType\":14,\"props\":{},\"extProps\":{}},"
-                                                "\"req\":{\"act_id\":20140520,\"uids\":[3,9],\"extend\":{},\"extra\":\"\"}}}");
-        QTest::newRow("cancel") << QByteArray::fromStdString(sox::makeSubscribeRequest(false, 1, 2, 3))
-                                << QByteArray("{\"maxType\":300,\"minType\":101,\"message\":\"PAppAction\",\"body\":{\"action\":"
-                                              "{\"svcType\":2018,\"appId\":1016,\"actionType\":3,\"props\":{}},"
-                                              "\"req\":{\"curid\":1,\"channelId\":2,\"id\":3}}}");
+                               << QByteArray("{\"maxType\":32,\"minType\":2,\"message\":\"PQueryNobleInfoReq\","
+                                             "\"body\":{\"uid\":5,\"extend\":{}}}");
+        QTest::newRow("activity")
+            << QByteArray::fromStdString(sox::makeSingerActivityRequest({9, 3, 9}))
+            << QByteArray("{\"maxType\":300,\"minType\":123,\"message\":\"PAppActionEx\",\"body\":{\"action\":"
+                          "{\"svcType\":0,\"appId\":2013,\"actionType\":14,\"props\":{},\"extProps\":{}},"
+                          "\"req\":{\"act_id\":20140520,\"uids\":[3,9],\"extend\":{},\"extra\":\"\"}}}");
+        QTest::newRow("cancel")
+            << QByteArray::fromStdString(sox::makeSubscribeRequest(false, 1, 2, 3))
+            << QByteArray("{\"maxType\":300,\"minType\":101,\"message\":\"PAppAction\",\"body\":{\"action\":"
+                          "{\"svcType\":2018,\"appId\":1016,\"actionType\":3,\"props\":{}},"
+                          "\"req\":{\"curid\":1,\"channelId\":2,\"id\":3}}}");
         QTest::newRow("answer pair") << QByteArray::fromHex("200000000100000000000000000000")
                                      << QByteArray("{\"maxType\":32,\"minType\":1,\"ignored\":true}");
     }

@@ -18,8 +18,9 @@ QColor levelTierColor(int level)
 
 QColor nobleTierColor(int tier)
 {
-    static const QColor tiers[] = {QColor(184, 115, 51), QColor(150, 165, 182), QColor(226, 172, 46), QColor(40, 170, 120),
-                                   QColor(44, 106, 214), QColor(150, 74, 214), QColor(214, 52, 70)};
+    static const QColor tiers[] = {QColor(184, 115, 51), QColor(150, 165, 182), QColor(226, 172, 46),
+                                   QColor(40, 170, 120), QColor(44, 106, 214),  QColor(150, 74, 214),
+                                   QColor(214, 52, 70)};
     return tiers[qBound(1, tier, 7) - 1];
 }
 

@@ -65,7 +65,8 @@ QImage button(const QString& kind, int state, int width, int height)
         painter.setPen(QPen(QColor(190, 120, 20), 1));
         painter.setBrush(verticalGradient(body, gold.lighter(115), gold.darker(112)));
         painter.drawPath(roundedPath(body, 10, AllCorners));
-        drawText(painter, area.translated(0, state == 2 ? 1 : 0), QStringLiteral("续费"), cjkFont(12, true), QColor(170, 30, 40));
+        drawText(painter, area.translated(0, state == 2 ? 1 : 0), QStringLiteral("续费"), cjkFont(12, true),
+                 QColor(170, 30, 40));
     } else if (kind == QLatin1String("notice") || kind == QLatin1String("live-notice")) {
         const bool subscribed = state == 3;
         // The card's button lies on the photo; the mic queue's on a light list row.
@@ -102,7 +103,8 @@ QImage button(const QString& kind, int state, int width, int height)
         painter.setBrush(Qt::NoBrush);
         painter.drawPath(chevron);
     } else if (kind == QLatin1String("more")) {
-        const QColor colour = state == 0 ? QColor(120, 112, 150) : (state == 1 ? QColor(120, 72, 240) : QColor(70, 40, 160));
+        const QColor colour =
+            state == 0 ? QColor(120, 112, 150) : (state == 1 ? QColor(120, 72, 240) : QColor(70, 40, 160));
         drawText(painter, QRectF(0, 0, width - 7, height - 6), QStringLiteral("更多"), cjkFont(12, false), colour);
         QPainterPath arrow;
         arrow.moveTo(width - 7, (height - 6) / 2.0 - 3.5);
@@ -114,8 +116,9 @@ QImage button(const QString& kind, int state, int width, int height)
         const bool flat = kind == QLatin1String("close-flat");
         if (state > 0 || !flat) {
             painter.setPen(Qt::NoPen);
-            const QColor back = flat ? (state == 1 ? QColor(232, 72, 72) : QColor(190, 40, 40))
-                                     : (state == 0 ? QColor(0, 0, 0, 70) : (state == 1 ? QColor(232, 72, 72) : QColor(190, 40, 40)));
+            const QColor back =
+                flat ? (state == 1 ? QColor(232, 72, 72) : QColor(190, 40, 40))
+                     : (state == 0 ? QColor(0, 0, 0, 70) : (state == 1 ? QColor(232, 72, 72) : QColor(190, 40, 40)));
             painter.setBrush(back);
             if (flat)
                 painter.drawRect(area);

@@ -16,8 +16,8 @@ void drawSilhouette(QPainter& painter, const QRectF& area, const QColor& colour)
     const qreal unit = std::min(area.width(), area.height()) / 6;
     const QPointF centre = area.center();
     painter.drawEllipse(QPointF(centre.x(), centre.y() - unit * 0.9), unit * 0.9, unit * 0.9);
-    painter.drawPath(roundedPath(QRectF(centre.x() - unit * 1.6, centre.y() + unit * 0.3, unit * 3.2, unit * 1.7), unit * 0.8,
-                                 TopCorners));
+    painter.drawPath(roundedPath(QRectF(centre.x() - unit * 1.6, centre.y() + unit * 0.3, unit * 3.2, unit * 1.7),
+                                 unit * 0.8, TopCorners));
 }
 
 void drawCarOutline(QPainter& painter, const QRectF& r, const QPen& pen, const QBrush& brush)
@@ -43,7 +43,8 @@ void drawCarOutline(QPainter& painter, const QRectF& r, const QPen& pen, const Q
 // The white card body with its side borders, and the bottom border when it is the last box.
 void drawBody(QPainter& painter, const QRectF& rect, const QBrush& fill, bool roundedBottom)
 {
-    const QPainterPath path = roundedPath(rect.adjusted(0.5, -1, -0.5, -0.5), kCardRadius, roundedBottom ? BottomCorners : 0);
+    const QPainterPath path =
+        roundedPath(rect.adjusted(0.5, -1, -0.5, -0.5), kCardRadius, roundedBottom ? BottomCorners : 0);
     painter.setPen(QPen(kBorder, 1));
     painter.setBrush(fill);
     painter.drawPath(path);
@@ -111,7 +112,8 @@ QImage cardBackground(const QString& kind, bool roundedBottom, int width, int he
                                                 grey ? QColor(150, 150, 150) : QColor(190, 182, 216)));
         drawSilhouette(painter, area.adjusted(0, -10, 0, -10), QColor(255, 255, 255, 150));
     } else if (kind == QLatin1String("music")) {
-        const QPainterPath path = roundedPath(area.adjusted(0, 0, 0, 0), kCardRadius, roundedBottom ? BottomCorners : 0);
+        const QPainterPath path =
+            roundedPath(area.adjusted(0, 0, 0, 0), kCardRadius, roundedBottom ? BottomCorners : 0);
         painter.setPen(Qt::NoPen);
         painter.setBrush(verticalGradient(area, QColor(20, 12, 50, 40), QColor(20, 12, 50, 190)));
         painter.drawPath(path);
@@ -128,7 +130,8 @@ QImage cardBackground(const QString& kind, bool roundedBottom, int width, int he
         if (kind == QLatin1String("car-null")) {
             QPen dashed(QColor(170, 160, 200), 1.5, Qt::DashLine);
             drawCarOutline(painter, QRectF(85, 62, 100, 52), dashed, Qt::NoBrush);
-            drawText(painter, QRectF(0, 126, width, 20), QStringLiteral("暂无座驾"), cjkFont(12, false), QColor(150, 140, 180));
+            drawText(painter, QRectF(0, 126, width, 20), QStringLiteral("暂无座驾"), cjkFont(12, false),
+                     QColor(150, 140, 180));
         }
     } else if (kind == QLatin1String("medals")) {
         drawBody(painter, area, QColor(250, 249, 253), roundedBottom);
@@ -151,7 +154,7 @@ QImage plate(int index)
 {
     static const QColor colours[] = {QColor(44, 110, 214), QColor(46, 158, 88), QColor(141, 75, 214),
                                      QColor(230, 132, 42), QColor(217, 58, 58), QColor(224, 72, 154),
-                                     QColor(31, 58, 122), QColor(34, 34, 40), QColor(217, 221, 226)};
+                                     QColor(31, 58, 122),  QColor(34, 34, 40),  QColor(217, 221, 226)};
     const QColor colour = colours[qBound(1, index, 9) - 1];
     const bool goldEdge = index == 7 || index == 8;
     QImage image = canvas(81, 17);

@@ -11,7 +11,7 @@ namespace artwork {
 
 struct Picture
 {
-    QString path;   // relative to the bundle's picture folder
+    QString path; // relative to the bundle's picture folder
     QSize size;
     std::function<QImage()> draw;
 };

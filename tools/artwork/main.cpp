@@ -4,10 +4,10 @@
 #include "catalogue.h"
 #include "gifwriter.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QBuffer>
 #include <QGuiApplication>
 #include <QSaveFile>
 #include <QTextStream>
@@ -44,7 +44,8 @@ QByteArray encode(const QImage& image, const QString& path)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     const bool jpeg = suffix == QLatin1String("jpg");
-    const QImage stored = jpeg ? image.convertToFormat(QImage::Format_RGB32) : image.convertToFormat(QImage::Format_ARGB32);
+    const QImage stored =
+        jpeg ? image.convertToFormat(QImage::Format_RGB32) : image.convertToFormat(QImage::Format_ARGB32);
     if (!stored.save(&buffer, jpeg ? "JPG" : "PNG", jpeg ? 90 : -1))
         bytes.clear();
     return bytes;
@@ -76,7 +77,8 @@ int writePictures(const std::vector<artwork::Picture>& pictures, const QString& 
     list.flush();
     // The list is always rewritten: it is what the resource compiler's step depends on.
     QSaveFile listFile(qrcPath);
-    if (!(listFile.open(QIODevice::WriteOnly) && listFile.write(qrc.toUtf8()) == qrc.toUtf8().size() && listFile.commit())) {
+    if (!(listFile.open(QIODevice::WriteOnly) && listFile.write(qrc.toUtf8()) == qrc.toUtf8().size()
+          && listFile.commit())) {
         std::fprintf(stderr, "glimmerix-artwork: cannot write %s\n", qPrintable(qrcPath));
         return 1;
     }

@@ -40,7 +40,8 @@ QFont cjkFont(int pixelSize, bool bold)
     return fixedFont(QStringLiteral("WenQuanYi Micro Hei"), pixelSize, bold);
 }
 
-void drawText(QPainter& painter, const QRectF& rect, const QString& text, const QFont& font, const QColor& color, int flags)
+void drawText(QPainter& painter, const QRectF& rect, const QString& text, const QFont& font, const QColor& color,
+              int flags)
 {
     painter.save();
     painter.setFont(font);
@@ -152,7 +153,8 @@ QPainterPath shieldPath(const QRectF& r)
                  r.top() + h * 0.12);
     path.cubicTo(r.right(), r.top() + h * 0.55, r.right() - w * 0.1, r.top() + h * 0.8, r.left() + w / 2, r.bottom());
     path.cubicTo(r.left() + w * 0.1, r.top() + h * 0.8, r.left(), r.top() + h * 0.55, r.left(), r.top() + h * 0.12);
-    path.cubicTo(r.left() + w * 0.05, r.top() + h * 0.1, r.left() + w * 0.3, r.top() + h * 0.08, r.left() + w / 2, r.top());
+    path.cubicTo(r.left() + w * 0.05, r.top() + h * 0.1, r.left() + w * 0.3, r.top() + h * 0.08, r.left() + w / 2,
+                 r.top());
     path.closeSubpath();
     return path;
 }

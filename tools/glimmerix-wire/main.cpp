@@ -13,12 +13,11 @@ namespace {
 
 constexpr int kExitUsage = 2;
 
-const char* const kUsage =
-    "usage: glimmerix-wire encode singer-req --uid N\n"
-    "       glimmerix-wire encode noble-req --uid N\n"
-    "       glimmerix-wire encode activity-req --uids N,N,...\n"
-    "       glimmerix-wire encode subscribe --curid N --channel N --id N [--cancel]\n"
-    "       glimmerix-wire decode --conn appid|appid_ent   (hex of one frame on stdin)\n";
+const char* const kUsage = "usage: glimmerix-wire encode singer-req --uid N\n"
+                           "       glimmerix-wire encode noble-req --uid N\n"
+                           "       glimmerix-wire encode activity-req --uids N,N,...\n"
+                           "       glimmerix-wire encode subscribe --curid N --channel N --id N [--cancel]\n"
+                           "       glimmerix-wire decode --conn appid|appid_ent   (hex of one frame on stdin)\n";
 
 int usage(const std::string& why)
 {
@@ -53,7 +52,8 @@ bool parseUid(const std::string& text, std::uint32_t& uid)
     return true;
 }
 
-struct Options {
+struct Options
+{
     std::vector<std::pair<std::string, std::string>> values;
     bool cancel = false;
 };

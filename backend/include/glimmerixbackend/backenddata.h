@@ -51,7 +51,7 @@ struct CarRecord
 
 struct NobleRecord
 {
-    quint32 level = 0;  // above 100: an expired title
+    quint32 level = 0; // above 100: an expired title
     QString title;
     QString expireDate; // "yyyy-MM-dd HH:mm:ss", local time
     std::optional<CarRecord> car;

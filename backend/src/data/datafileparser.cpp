@@ -58,8 +58,8 @@ std::optional<BackendData> DataFileParser::parse(const QByteArray& json)
         return std::nullopt;
     }
     QJsonObject root;
-    if (!object(document.isObject() ? QJsonValue(document.object()) : QJsonValue(),
-                QString(), {"logged_in_uid", "allowed_jump_hosts", "subscriptions", "users", "level_replies"}, &root))
+    if (!object(document.isObject() ? QJsonValue(document.object()) : QJsonValue(), QString(),
+                {"logged_in_uid", "allowed_jump_hosts", "subscriptions", "users", "level_replies"}, &root))
         return std::nullopt;
 
     BackendData data;
@@ -120,7 +120,8 @@ bool DataFileParser::parseUser(const QJsonValue& value, const QString& path, Use
         return false;
     if (user->uid == 0)
         return fail(child(path, QStringLiteral("uid")), QStringLiteral("0 is no user id"));
-    if (!text(o, QStringLiteral("nick"), path, &user->nick) || !flag(o, QStringLiteral("live_notice"), path, &user->liveNotice)
+    if (!text(o, QStringLiteral("nick"), path, &user->nick)
+        || !flag(o, QStringLiteral("live_notice"), path, &user->liveNotice)
         || !u32(o, QStringLiteral("activity_status"), path, &user->activityStatus))
         return false;
     if (o.contains(QStringLiteral("singer"))) {
@@ -146,9 +147,12 @@ bool DataFileParser::parseSinger(const QJsonValue& value, const QString& path, S
                  "setting_link", "contract_channel", "max_pic_count", "photos"},
                 &o))
         return false;
-    if (!u32(o, QStringLiteral("min_level"), path, &singer->minLevel) || !u32(o, QStringLiteral("max_level"), path, &singer->maxLevel)
-        || !text(o, QStringLiteral("level_name"), path, &singer->levelName) || !text(o, QStringLiteral("song_name"), path, &singer->songName)
-        || !text(o, QStringLiteral("song_link"), path, &singer->songLink) || !text(o, QStringLiteral("zone_link"), path, &singer->zoneLink)
+    if (!u32(o, QStringLiteral("min_level"), path, &singer->minLevel)
+        || !u32(o, QStringLiteral("max_level"), path, &singer->maxLevel)
+        || !text(o, QStringLiteral("level_name"), path, &singer->levelName)
+        || !text(o, QStringLiteral("song_name"), path, &singer->songName)
+        || !text(o, QStringLiteral("song_link"), path, &singer->songLink)
+        || !text(o, QStringLiteral("zone_link"), path, &singer->zoneLink)
         || !text(o, QStringLiteral("album_link"), path, &singer->albumLink)
         || !text(o, QStringLiteral("setting_link"), path, &singer->settingLink)
         || !text(o, QStringLiteral("contract_channel"), path, &singer->contractChannel)
@@ -223,29 +227,32 @@ bool DataFileParser::parseCar(const QJsonValue& value, const QString& path, CarR
     QJsonObject o;
     return object(value, path, {"id", "picture", "plate_type", "plate_level", "plate_text", "state"}, &o)
         && u32(o, QStringLiteral("id"), path, &car->id) && text(o, QStringLiteral("picture"), path, &car->picture)
-        && u32(o, QStringLiteral("plate_type"), path, &car->plateType) && u32(o, QStringLiteral("plate_level"), path, &car->plateLevel)
-        && text(o, QStringLiteral("plate_text"), path, &car->plateText) && u32(o, QStringLiteral("state"), path, &car->state);
+        && u32(o, QStringLiteral("plate_type"), path, &car->plateType)
+        && u32(o, QStringLiteral("plate_level"), path, &car->plateLevel)
+        && text(o, QStringLiteral("plate_text"), path, &car->plateText)
+        && u32(o, QStringLiteral("state"), path, &car->state);
 }
 
 bool DataFileParser::parseSubscriptions(const QJsonValue& value, const QString& path, BackendData* data)
 {
-    return eachElement(
-        value, path, QStringLiteral("expected an array of {\"subscriber\", \"anchor\"}"),
-        [&](const QJsonValue& item, const QString& itemPath) {
-            QJsonObject o;
-            if (!object(item, itemPath, {"subscriber", "anchor"}, &o))
-                return false;
-            if (!o.contains(QStringLiteral("subscriber")) || !o.contains(QStringLiteral("anchor")))
-                return fail(itemPath, QStringLiteral("needs both subscriber and anchor"));
-            quint64 subscriberUid = 0;
-            quint64 anchorUid = 0;
-            if (!unsignedNumber(o, QStringLiteral("subscriber"), itemPath, std::numeric_limits<quint64>::max(),
-                                &subscriberUid)
-                || !unsignedNumber(o, QStringLiteral("anchor"), itemPath, std::numeric_limits<quint64>::max(), &anchorUid))
-                return false;
-            data->setSubscribed(static_cast<quint32>(subscriberUid), static_cast<quint32>(anchorUid), true);
-            return true;
-        });
+    return eachElement(value, path, QStringLiteral("expected an array of {\"subscriber\", \"anchor\"}"),
+                       [&](const QJsonValue& item, const QString& itemPath) {
+                           QJsonObject o;
+                           if (!object(item, itemPath, {"subscriber", "anchor"}, &o))
+                               return false;
+                           if (!o.contains(QStringLiteral("subscriber")) || !o.contains(QStringLiteral("anchor")))
+                               return fail(itemPath, QStringLiteral("needs both subscriber and anchor"));
+                           quint64 subscriberUid = 0;
+                           quint64 anchorUid = 0;
+                           if (!unsignedNumber(o, QStringLiteral("subscriber"), itemPath,
+                                               std::numeric_limits<quint64>::max(), &subscriberUid)
+                               || !unsignedNumber(o, QStringLiteral("anchor"), itemPath,
+                                                  std::numeric_limits<quint64>::max(), &anchorUid))
+                               return false;
+                           data->setSubscribed(static_cast<quint32>(subscriberUid), static_cast<quint32>(anchorUid),
+                                               true);
+                           return true;
+                       });
 }
 
 bool DataFileParser::parseLevelReplies(const QJsonValue& value, const QString& path, BackendData* data)
@@ -266,7 +273,8 @@ bool DataFileParser::parseLevelReplies(const QJsonValue& value, const QString& p
             if (once.isEmpty() || repeat == 0)
                 return fail(itemPath, QStringLiteral("a reply needs a body, repeated at least once"));
             if (quint64(once.size()) * repeat > quint64(BackendData::kMaxLevelReplyBytes))
-                return fail(itemPath, QStringLiteral("the reply would exceed %1 bytes").arg(BackendData::kMaxLevelReplyBytes));
+                return fail(itemPath,
+                            QStringLiteral("the reply would exceed %1 bytes").arg(BackendData::kMaxLevelReplyBytes));
             data->setLevelReply(uid, once.repeated(static_cast<qsizetype>(repeat)));
             return true;
         });
@@ -294,7 +302,8 @@ bool DataFileParser::object(const QJsonValue& value, const QString& path, const 
     *out = value.toObject();
     for (auto it = out->constBegin(); it != out->constEnd(); ++it) {
         if (!keys.contains(it.key()))
-            return fail(path, QStringLiteral("unknown key \"%1\" (known: %2)").arg(it.key(), keys.join(QStringLiteral(", "))));
+            return fail(
+                path, QStringLiteral("unknown key \"%1\" (known: %2)").arg(it.key(), keys.join(QStringLiteral(", "))));
     }
     return true;
 }

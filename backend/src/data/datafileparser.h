@@ -33,8 +33,8 @@ private:
     bool eachElement(const QJsonValue& value, const QString& path, const QString& notAnArray,
                      const std::function<bool(const QJsonValue&, const QString&)>& parseElement);
     bool object(const QJsonValue& value, const QString& path, const QStringList& keys, QJsonObject* out);
-    bool unsignedNumber(const QJsonObject& object, const QString& key, const QString& path, quint64 max,
-                        quint64* out, bool required = false);
+    bool unsignedNumber(const QJsonObject& object, const QString& key, const QString& path, quint64 max, quint64* out,
+                        bool required = false);
     bool u32(const QJsonObject& object, const QString& key, const QString& path, quint32* out);
     bool text(const QJsonObject& object, const QString& key, const QString& path, QString* out);
     bool flag(const QJsonObject& object, const QString& key, const QString& path, bool* out);

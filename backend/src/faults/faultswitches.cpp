@@ -82,8 +82,8 @@ bool FaultSwitches::apply(const QString& spec, QString* error)
     else if (mode == QLatin1String("truncated"))
         action = FaultAction::Truncated;
     else
-        return fail(QStringLiteral("unknown mode \"%1\" (none, delay:MS, drop, error[:CODE], malformed, truncated)")
-                        .arg(mode));
+        return fail(
+            QStringLiteral("unknown mode \"%1\" (none, delay:MS, drop, error[:CODE], malformed, truncated)").arg(mode));
     if (action != FaultAction::Error && !arg.isEmpty())
         return fail(QStringLiteral("%1 takes no argument").arg(mode));
     if (action == FaultAction::Error && hasNumber && number == 0)

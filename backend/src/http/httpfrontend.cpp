@@ -96,7 +96,8 @@ HttpAnswer HttpFrontend::route(const QHttpServerRequest& request, std::optional<
         const FaultSetting fault = m_context.faults.setting(RequestKind::Level);
         HttpAnswer answer;
         answer.contentType = QByteArrayLiteral("application/json; charset=utf-8");
-        answer.body = LevelService::answer(m_context.data, request.query().queryItemValue(QStringLiteral("uids")), fault);
+        answer.body =
+            LevelService::answer(m_context.data, request.query().queryItemValue(QStringLiteral("uids")), fault);
         return answer;
     }
     if (path == kJumpPath) {
@@ -114,9 +115,10 @@ HttpAnswer HttpFrontend::route(const QHttpServerRequest& request, std::optional<
     if (isSitePage(path)) {
         HttpAnswer answer;
         answer.contentType = QByteArrayLiteral("text/html; charset=utf-8");
-        answer.body = QStringLiteral("<!DOCTYPE html><html><head><title>%1</title></head><body><p>%1</p></body></html>\n")
-                          .arg(path.toHtmlEscaped())
-                          .toUtf8();
+        answer.body =
+            QStringLiteral("<!DOCTYPE html><html><head><title>%1</title></head><body><p>%1</p></body></html>\n")
+                .arg(path.toHtmlEscaped())
+                .toUtf8();
         return answer;
     }
     return textAnswer(404, QStringLiteral("not found: %1").arg(path));
@@ -169,8 +171,7 @@ void HttpFrontend::deliver(const QHttpServerRequest& request, QTcpSocket* socket
     });
 }
 
-void HttpFrontend::write(QHttpServerResponder& responder, QTcpSocket* socket, const HttpAnswer& answer,
-                         bool truncated)
+void HttpFrontend::write(QHttpServerResponder& responder, QTcpSocket* socket, const HttpAnswer& answer, bool truncated)
 {
     responder.writeStatusLine(static_cast<QHttpServerResponder::StatusCode>(answer.status));
     responder.writeHeader(QByteArrayLiteral("Content-Type"), answer.contentType);

@@ -54,12 +54,12 @@ QByteArray LevelService::answer(const BackendData& data, const QString& uidsPara
     const bool isSinger = user->singer.has_value();
     const quint32 noble = user->noble ? user->noble->level : 0;
     const QString expireDate = user->noble ? user->noble->expireDate : QString();
-    const QByteArray fields = "{" + member("noble", QString::number(noble)) + ','
-        + member("expire_date", expireDate) + ',' + member("is_singer", isSinger ? QStringLiteral("true") : QStringLiteral("false"))
-        + ',' + member("max_level", QString::number(isSinger ? user->singer->maxLevel : 0)) + ','
-        + member("min_level", QString::number(isSinger ? user->singer->minLevel : 0)) + "}";
+    const QByteArray fields = "{" + member("noble", QString::number(noble)) + ',' + member("expire_date", expireDate)
+                            + ',' + member("is_singer", isSinger ? QStringLiteral("true") : QStringLiteral("false"))
+                            + ',' + member("max_level", QString::number(isSinger ? user->singer->maxLevel : 0)) + ','
+                            + member("min_level", QString::number(isSinger ? user->singer->minLevel : 0)) + "}";
     return "{" + member("result", QStringLiteral("0")) + ",\"levelOrderMap\":[{" + jsonString(QString::number(uid))
-        + ":[" + fields + "]}]}";
+         + ":[" + fields + "]}]}";
 }
 
 } // namespace glimmerix::backend

@@ -20,7 +20,10 @@ bool WireServer::listen(const QHostAddress& address, quint16 port, QString* erro
     if (m_server.listen(address, port))
         return true;
     if (error)
-        *error = QStringLiteral("wire: cannot listen on %1:%2: %3").arg(address.toString()).arg(port).arg(m_server.errorString());
+        *error = QStringLiteral("wire: cannot listen on %1:%2: %3")
+                     .arg(address.toString())
+                     .arg(port)
+                     .arg(m_server.errorString());
     return false;
 }
 

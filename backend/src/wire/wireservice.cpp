@@ -85,8 +85,8 @@ std::optional<WireAnswer> WireService::answer(WireSession& session, const std::s
             && packet.minType == sox::kSubscribeReqMinType)
             return subscribeAnswer(session, body);
     } catch (const sox::PacketError& e) {
-        qCWarning(lcBackendWire).noquote() << session.peer << "sent a malformed" << packet.maxType << "/"
-                                           << packet.minType << "request:" << e.what();
+        qCWarning(lcBackendWire).noquote()
+            << session.peer << "sent a malformed" << packet.maxType << "/" << packet.minType << "request:" << e.what();
         return std::nullopt;
     }
     qCWarning(lcBackendWire).noquote() << session.peer << "sent" << packet.maxType << "/" << packet.minType
@@ -116,9 +116,8 @@ std::optional<WireAnswer> WireService::singerAnswer(const std::string& body)
     const bool success = known && fault.action != FaultAction::Error;
     if (success)
         fillSinger(*user, &info);
-    return deliver(RequestKind::Singer,
-                   envelopeOf(sox::kCardInfoMaxType, sox::kSingerInfoResMinType,
-                              sox::answer::singerInfoAnswerBody(success, request.uid, info)));
+    return deliver(RequestKind::Singer, envelopeOf(sox::kCardInfoMaxType, sox::kSingerInfoResMinType,
+                                                   sox::answer::singerInfoAnswerBody(success, request.uid, info)));
 }
 
 std::optional<WireAnswer> WireService::nobleAnswer(const std::string& body)
@@ -195,8 +194,8 @@ std::optional<WireAnswer> WireService::subscribeAnswer(WireSession& session, con
     const bool subscribe = action.actionType == sox::kSubscribeReqAction;
     if (action.svcType != sox::kSubscribeSvcType || action.appId != sox::kSubscribeAppId
         || (!subscribe && action.actionType != sox::kCancelSubscribeReqAction)) {
-        qCWarning(lcBackendWire) << "subscription envelope with action" << action.svcType << "/" << action.appId
-                                 << "/" << action.actionType << "- ignored";
+        qCWarning(lcBackendWire) << "subscription envelope with action" << action.svcType << "/" << action.appId << "/"
+                                 << action.actionType << "- ignored";
         return std::nullopt;
     }
     sox::SubscribeAnchorReq request;
@@ -215,7 +214,8 @@ std::optional<WireAnswer> WireService::subscribeAnswer(WireSession& session, con
         sox::Pack pack(buffer);
         pack.push_uint32(sox::kAppActionMaxType).push_uint32(sox::kSubscribeResMinType).push_bool(true);
         pack.push_uint32(kBrokenStatedLength).push_varstr32(kBrokenStream);
-        return deliver(RequestKind::Subscribe, envelopeOf(sox::kAppActionMaxType, sox::kSubscribeResMinType, pack.str()));
+        return deliver(RequestKind::Subscribe,
+                       envelopeOf(sox::kAppActionMaxType, sox::kSubscribeResMinType, pack.str()));
     }
 
     sox::answer::SubscribeAnswer answer;

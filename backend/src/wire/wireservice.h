@@ -13,7 +13,7 @@ Q_DECLARE_LOGGING_CATEGORY(lcBackendWire)
 namespace sox {
 struct tagResCardLightInfo;
 struct tagResNobleInfo;
-}
+} // namespace sox
 
 namespace glimmerix::backend {
 

@@ -17,7 +17,10 @@
 class HostPropBag : public ComObject<IPropBagWrapper>
 {
 public:
-    explicit HostPropBag(std::map<std::wstring, std::wstring> values) : m_values(std::move(values)) {}
+    explicit HostPropBag(std::map<std::wstring, std::wstring> values)
+        : m_values(std::move(values))
+    {
+    }
     std::wstring getString(const std::wstring& name) override;
 
 private:

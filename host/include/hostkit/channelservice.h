@@ -14,9 +14,8 @@ class QWidget;
 
 // "com.zq.channelservice": channel information, the user list, the mic queue, the
 // badge registries and the channel window.
-class HostChannelService
-    : public ComObject<IZQChannelInfomation, IZQChannelMaiXuList, IZQChannelUserList, IZQOnAirCard,
-                       IZQChannelIndicator, IZQChannelWindow>
+class HostChannelService : public ComObject<IZQChannelInfomation, IZQChannelMaiXuList, IZQChannelUserList, IZQOnAirCard,
+                                            IZQChannelIndicator, IZQChannelWindow>
 {
 public:
     HostChannelService();

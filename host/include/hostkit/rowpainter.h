@@ -27,8 +27,8 @@ public:
         QString handlerClass;
         int order = 0;
         int x = 0;
-        int width = 0;       // indicatorWidth's answer
-        double painted = 0;  // paintIndicator's answer
+        int width = 0;      // indicatorWidth's answer
+        double painted = 0; // paintIndicator's answer
     };
 
     struct Row
@@ -38,7 +38,10 @@ public:
         QImage image; // the whole row, transparent where nothing was drawn
     };
 
-    explicit HeadlessRowPainter(HostIndicatorRegistry& registry) : m_registry(registry) {}
+    explicit HeadlessRowPainter(HostIndicatorRegistry& registry)
+        : m_registry(registry)
+    {
+    }
 
     // Measures and paints one row.
     Row paintRow(IndicatorView view, UID_T uid);

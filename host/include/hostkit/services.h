@@ -46,13 +46,11 @@ public:
     UID_T getUid() override { return m_uid; }
     void setUid(UID_T uid) { m_uid = uid; }
 
-    bool subscribe(const char* serviceName, const char* signalName, QObject* receiver,
-                   const char* slotName) override
+    bool subscribe(const char* serviceName, const char* signalName, QObject* receiver, const char* slotName) override
     {
         return m_namedSignals.subscribe(serviceName, signalName, receiver, slotName);
     }
-    bool unsubscribe(const char* serviceName, const char* signalName, QObject* receiver,
-                     const char* slotName) override
+    bool unsubscribe(const char* serviceName, const char* signalName, QObject* receiver, const char* slotName) override
     {
         return m_namedSignals.unsubscribe(serviceName, signalName, receiver, slotName);
     }

@@ -16,7 +16,10 @@
 class HostChannelUser : public ComObject<IZQChannelUser>
 {
 public:
-    explicit HostChannelUser(UID_T uid) : m_uid(uid) {}
+    explicit HostChannelUser(UID_T uid)
+        : m_uid(uid)
+    {
+    }
 
     UID_T uid() const { return m_uid; }
 

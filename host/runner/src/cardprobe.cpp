@@ -63,8 +63,7 @@ QJsonObject stacking(KivFrameWindow* window)
         if (candidate->isVisible())
             top = candidate;
     }
-    return QJsonObject{{QStringLiteral("raised"), order.contains(window)},
-                       {QStringLiteral("top"), top == window}};
+    return QJsonObject{{QStringLiteral("raised"), order.contains(window)}, {QStringLiteral("top"), top == window}};
 }
 
 } // namespace

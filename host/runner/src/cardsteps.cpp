@@ -136,6 +136,7 @@ bool ScenarioRunner::screen(const QJsonObject& step, QString* error)
         *error = QStringLiteral("the screen kept its size");
         return false;
     }
-    m_log.append({{QStringLiteral("event"), QStringLiteral("screen")}, {QStringLiteral("size"), QJsonArray{width, height}}});
+    m_log.append(
+        {{QStringLiteral("event"), QStringLiteral("screen")}, {QStringLiteral("size"), QJsonArray{width, height}}});
     return true;
 }

@@ -11,7 +11,9 @@
 #include <QPointer>
 #include <QTimer>
 
-CardWatcher::CardWatcher(EventLog& log, QObject* parent) : QObject(parent), m_log(log)
+CardWatcher::CardWatcher(EventLog& log, QObject* parent)
+    : QObject(parent)
+    , m_log(log)
 {
     QCoreApplication::instance()->installEventFilter(this);
 }
@@ -31,8 +33,8 @@ bool CardWatcher::eventFilter(QObject* watched, QEvent* event)
     if (!window || !window->isWindow())
         return false;
     if (type == QEvent::Hide) {
-        m_log.append({{QStringLiteral("event"), QStringLiteral("cardClosed")},
-                      {QStringLiteral("name"), window->objectName()}});
+        m_log.append(
+            {{QStringLiteral("event"), QStringLiteral("cardClosed")}, {QStringLiteral("name"), window->objectName()}});
         return false;
     }
     // A card is placed right after it is shown: its geometry is reported once the

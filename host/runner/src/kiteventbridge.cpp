@@ -35,7 +35,9 @@ QJsonValue decodeReceived(std::uint32_t appId, const std::string& bytes)
 
 } // namespace
 
-KitEventBridge::KitEventBridge(HostKit& kit, EventLog& log) : m_kit(kit), m_signals(std::make_unique<KitSignals>(kit))
+KitEventBridge::KitEventBridge(HostKit& kit, EventLog& log)
+    : m_kit(kit)
+    , m_signals(std::make_unique<KitSignals>(kit))
 {
     EventLog* out = &log;
     // The lines become events; the kit keeping them as well would only grow.
@@ -50,12 +52,13 @@ KitEventBridge::KitEventBridge(HostKit& kit, EventLog& log) : m_kit(kit), m_sign
     });
     QObject::connect(seen, &KitSignals::frameSent, seen,
                      [out](quint32 appId, quint32 connectionId, const QByteArray& bytes, bool written) {
-                         out->append({{QStringLiteral("event"), QStringLiteral("frame")},
-                                      {QStringLiteral("appId"), static_cast<double>(appId)},
-                                      {QStringLiteral("conn"), static_cast<double>(connectionId)},
-                                      {QStringLiteral("written"), written},
-                                      {QStringLiteral("message"), decoded(glimmerix::wire::decodeSent(bytes.toStdString()))},
-                                      {QStringLiteral("hex"), hex(bytes)}});
+                         out->append(
+                             {{QStringLiteral("event"), QStringLiteral("frame")},
+                              {QStringLiteral("appId"), static_cast<double>(appId)},
+                              {QStringLiteral("conn"), static_cast<double>(connectionId)},
+                              {QStringLiteral("written"), written},
+                              {QStringLiteral("message"), decoded(glimmerix::wire::decodeSent(bytes.toStdString()))},
+                              {QStringLiteral("hex"), hex(bytes)}});
                      });
     QObject::connect(seen, &KitSignals::frameReceived, seen,
                      [out](quint32 appId, quint32 connectionId, const QByteArray& bytes, bool injected) {
@@ -107,7 +110,8 @@ KitEventBridge::KitEventBridge(HostKit& kit, EventLog& log) : m_kit(kit), m_sign
                                       {QStringLiteral("uids"), jsonfields::fromUids(uids)}});
                      });
     QObject::connect(seen, &KitSignals::buddyRequested, seen, [out](UID_T uid) {
-        out->append({{QStringLiteral("event"), QStringLiteral("buddyRequest")}, {QStringLiteral("uid"), jsonfields::fromUid(uid)}});
+        out->append({{QStringLiteral("event"), QStringLiteral("buddyRequest")},
+                     {QStringLiteral("uid"), jsonfields::fromUid(uid)}});
     });
     QObject::connect(seen, &KitSignals::ticketRequested, seen, [out](quint32 cookie, const QString& ticket) {
         out->append({{QStringLiteral("event"), QStringLiteral("ticketRequest")},

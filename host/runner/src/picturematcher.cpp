@@ -30,7 +30,10 @@ bool isBlank(const QImage& cell)
 
 } // namespace
 
-PictureMatcher::PictureMatcher(QString resourceFolder) : m_folder(std::move(resourceFolder)) {}
+PictureMatcher::PictureMatcher(QString resourceFolder)
+    : m_folder(std::move(resourceFolder))
+{
+}
 
 QString PictureMatcher::pictureIn(const QImage& row, const QRect& cell)
 {

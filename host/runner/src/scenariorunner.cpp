@@ -1,8 +1,8 @@
 #include "hostrunner/scenariorunner.h"
 
-#include "hostrunner/eventlog.h"
 #include "cardprobe.h"
 #include "cardwatcher.h"
+#include "hostrunner/eventlog.h"
 #include "jsonfields.h"
 #include "picturematcher.h"
 

@@ -173,8 +173,9 @@ QString ScenarioRunner::scratchPath(const QString& relative, QString* error) con
     const QString top = cleaned.section(QLatin1Char('/'), 0, 0);
     if (m_scratchFolder.isEmpty() || QFileInfo(relative).isAbsolute() || cleaned.startsWith(QLatin1String(".."))
         || (top != QLatin1String("cache") && top != QLatin1String("outside"))) {
-        *error = QStringLiteral("path: expected \"cache/...\" or \"outside/...\" in the run's scratch folder, not \"%1\"")
-                     .arg(relative);
+        *error =
+            QStringLiteral("path: expected \"cache/...\" or \"outside/...\" in the run's scratch folder, not \"%1\"")
+                .arg(relative);
         return QString();
     }
     return QDir(m_scratchFolder).filePath(cleaned);

@@ -11,7 +11,10 @@
 #include <algorithm>
 
 BadgeRowDelegate::BadgeRowDelegate(HeadlessRowPainter& painter, IndicatorView view, int uidRole, QObject* parent)
-    : QStyledItemDelegate(parent), m_painter(painter), m_view(view), m_uidRole(uidRole)
+    : QStyledItemDelegate(parent)
+    , m_painter(painter)
+    , m_view(view)
+    , m_uidRole(uidRole)
 {
 }
 

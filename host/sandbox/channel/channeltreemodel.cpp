@@ -2,8 +2,8 @@
 
 #include <QFont>
 
-ChannelTreeModel::ChannelTreeModel(const QList<SampleChannel::SubChannel>& subChannels,
-                                   const QList<ChannelUser>& users, QObject* parent)
+ChannelTreeModel::ChannelTreeModel(const QList<SampleChannel::SubChannel>& subChannels, const QList<ChannelUser>& users,
+                                   QObject* parent)
     : QAbstractItemModel(parent)
 {
     for (const SampleChannel::SubChannel& subChannel : subChannels)

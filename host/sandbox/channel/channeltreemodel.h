@@ -13,8 +13,7 @@ class ChannelTreeModel : public QAbstractItemModel
 {
     Q_OBJECT
 public:
-    enum Role
-    {
+    enum Role {
         UidRole = Qt::UserRole + 1, // qulonglong, users only
     };
 

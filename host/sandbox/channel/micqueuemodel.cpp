@@ -2,7 +2,9 @@
 
 #include "session/sandboxsession.h"
 
-MicQueueModel::MicQueueModel(SandboxSession& session, QObject* parent) : QAbstractListModel(parent), m_session(session)
+MicQueueModel::MicQueueModel(SandboxSession& session, QObject* parent)
+    : QAbstractListModel(parent)
+    , m_session(session)
 {
     connect(&session, &SandboxSession::micQueueChanged, this, &MicQueueModel::refresh);
     refresh();

@@ -13,8 +13,7 @@ class MicQueueModel : public QAbstractListModel
 {
     Q_OBJECT
 public:
-    enum Role
-    {
+    enum Role {
         UidRole = Qt::UserRole + 1, // qulonglong
     };
 

@@ -17,7 +17,9 @@ constexpr int kTitleHeight = 20;
 
 } // namespace
 
-OnAirStrip::OnAirStrip(SandboxSession& session, QWidget* parent) : QWidget(parent), m_session(session)
+OnAirStrip::OnAirStrip(SandboxSession& session, QWidget* parent)
+    : QWidget(parent)
+    , m_session(session)
 {
     setObjectName(QStringLiteral("onAirStrip"));
     setAttribute(Qt::WA_Hover);
@@ -59,13 +61,14 @@ void OnAirStrip::paintEvent(QPaintEvent*)
         return;
     painter.setFont(font());
     const QRect row = badgeRow();
-    const int extent = BadgeRowDelegate::badgeExtent(m_session.kit().painter().paintCells(
-        painter, BadgeRowDelegate::badgeOrigin(row), row.height(), IndicatorView::OnAirCard, uid));
+    const int extent = BadgeRowDelegate::badgeExtent(
+        m_session.kit().painter().paintCells(painter, BadgeRowDelegate::badgeOrigin(row), row.height(),
+                                             IndicatorView::OnAirCard, uid));
     painter.setPen(palette().color(QPalette::Text));
     const QRect text = row.adjusted(BadgeRowDelegate::kMargin + extent + 6, 0, 0, 0);
     painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                     fontMetrics().elidedText(QStringLiteral("%1  %2").arg(visibleText(m_session.nickOf(uid))).arg(uid), Qt::ElideRight,
-                                              text.width(), Qt::TextSingleLine));
+                     fontMetrics().elidedText(QStringLiteral("%1  %2").arg(visibleText(m_session.nickOf(uid))).arg(uid),
+                                              Qt::ElideRight, text.width(), Qt::TextSingleLine));
 }
 
 bool OnAirStrip::event(QEvent* event)

@@ -21,7 +21,9 @@ constexpr int kMaxDelayMs = 600000;
 } // namespace
 
 FaultPanel::FaultPanel(SandboxBackend& backend, QWidget* parent)
-    : QWidget(parent), m_backend(backend), m_serving(new QCheckBox(QStringLiteral("serving"), this))
+    : QWidget(parent)
+    , m_backend(backend)
+    , m_serving(new QCheckBox(QStringLiteral("serving"), this))
 {
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
@@ -42,7 +44,7 @@ FaultPanel::FaultPanel(SandboxBackend& backend, QWidget* parent)
         m_serving->setChecked(running);
     });
 
-    const RequestKind kinds[] = {RequestKind::Singer, RequestKind::Noble,   RequestKind::Activity,
+    const RequestKind kinds[] = {RequestKind::Singer,    RequestKind::Noble, RequestKind::Activity,
                                  RequestKind::Subscribe, RequestKind::Level, RequestKind::Picture};
     int line = 1;
     for (RequestKind kind : kinds) {

@@ -48,7 +48,9 @@ QGroupBox* group(const QString& title, QLayout* layout, QWidget* parent)
 
 } // namespace
 
-HostPanel::HostPanel(SandboxSession& session, QWidget* parent) : QWidget(parent), m_session(session)
+HostPanel::HostPanel(SandboxSession& session, QWidget* parent)
+    : QWidget(parent)
+    , m_session(session)
 {
     setObjectName(QStringLiteral("hostPanel"));
     auto* layout = new QVBoxLayout(this);
@@ -96,9 +98,11 @@ QWidget* HostPanel::userBox()
     m_user->setObjectName(QStringLiteral("loggedInUser"));
     const QList<UID_T> candidates = SampleChannel::loginCandidates();
     for (UID_T uid : candidates)
-        m_user->addItem(QStringLiteral("%1 (%2)").arg(m_session.nickOf(uid)).arg(uid), QVariant::fromValue<qulonglong>(uid));
+        m_user->addItem(QStringLiteral("%1 (%2)").arg(m_session.nickOf(uid)).arg(uid),
+                        QVariant::fromValue<qulonglong>(uid));
     if (!candidates.contains(m_session.loggedInUser()))
-        m_user->addItem(QString::number(m_session.loggedInUser()), QVariant::fromValue<qulonglong>(m_session.loggedInUser()));
+        m_user->addItem(QString::number(m_session.loggedInUser()),
+                        QVariant::fromValue<qulonglong>(m_session.loggedInUser()));
     m_user->setCurrentIndex(m_user->findData(QVariant::fromValue<qulonglong>(m_session.loggedInUser())));
     connect(m_user, &QComboBox::currentIndexChanged, this,
             [this] { m_session.setLoggedInUser(m_user->currentData().value<qulonglong>()); });

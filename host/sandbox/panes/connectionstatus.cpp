@@ -17,7 +17,10 @@ QString styleFor(bool healthy)
 } // namespace
 
 ConnectionStatus::ConnectionStatus(SandboxSession& session, QWidget* parent)
-    : QWidget(parent), m_session(session), m_backend(new QLabel(this)), m_component(new QLabel(this))
+    : QWidget(parent)
+    , m_session(session)
+    , m_backend(new QLabel(this))
+    , m_component(new QLabel(this))
 {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(4, 0, 4, 0);
@@ -97,7 +100,8 @@ void ConnectionStatus::updateBackend()
 {
     SandboxBackend& backend = m_session.backend();
     const bool down = backend.isEmbedded() && !backend.isRunning();
-    m_backend->setText(QStringLiteral("backend: %1%2").arg(backend.description(), down ? QStringLiteral(" (stopped)") : QString()));
+    m_backend->setText(
+        QStringLiteral("backend: %1%2").arg(backend.description(), down ? QStringLiteral(" (stopped)") : QString()));
     m_backend->setStyleSheet(down ? styleFor(false) : QString());
 }
 

@@ -8,7 +8,8 @@ constexpr int kBatchMs = 100;
 
 } // namespace
 
-LogModel::LogModel(QObject* parent) : QAbstractTableModel(parent)
+LogModel::LogModel(QObject* parent)
+    : QAbstractTableModel(parent)
 {
     m_batch.setSingleShot(true);
     m_batch.setInterval(kBatchMs);
@@ -132,5 +133,5 @@ bool LogFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex& sourcePa
     if (m_level != 0 && index.data(LogModel::LevelRole).toInt() != m_level)
         return false;
     return m_search.isEmpty()
-           || index.data(LogModel::SearchTextRole).toString().contains(m_search, Qt::CaseInsensitive);
+        || index.data(LogModel::SearchTextRole).toString().contains(m_search, Qt::CaseInsensitive);
 }

@@ -15,17 +15,8 @@ class LogModel : public QAbstractTableModel
 {
     Q_OBJECT
 public:
-    enum Column
-    {
-        TimeColumn,
-        LevelColumn,
-        ModuleColumn,
-        TagColumn,
-        TextColumn,
-        ColumnCount
-    };
-    enum Role
-    {
+    enum Column { TimeColumn, LevelColumn, ModuleColumn, TagColumn, TextColumn, ColumnCount };
+    enum Role {
         LevelRole = Qt::UserRole + 1, // int
         SearchTextRole,               // module, tag and text, for the search
     };

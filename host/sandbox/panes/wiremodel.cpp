@@ -27,12 +27,13 @@ Decoded describe(const glimmerix::wire::DecodeResult& result, const QByteArray& 
                               .arg(message.value(QStringLiteral("maxType")).toInt())
                               .arg(message.value(QStringLiteral("minType")).toInt());
     } else {
-        const QByteArray body = QJsonDocument(message.value(QStringLiteral("body")).toObject()).toJson(QJsonDocument::Compact);
+        const QByteArray body =
+            QJsonDocument(message.value(QStringLiteral("body")).toObject()).toJson(QJsonDocument::Compact);
         decoded.summary = QStringLiteral("%1 %2").arg(message.value(QStringLiteral("message")).toString(),
                                                       QString::fromUtf8(body).left(kSummaryLength));
     }
     decoded.detail = QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Indented))
-                     + QStringLiteral("\n%1 bytes: %2").arg(bytes.size()).arg(QString::fromLatin1(bytes.toHex(' ')));
+                   + QStringLiteral("\n%1 bytes: %2").arg(bytes.size()).arg(QString::fromLatin1(bytes.toHex(' ')));
     return decoded;
 }
 
@@ -43,7 +44,10 @@ QString where(quint32 appId, quint32 connectionId)
 
 } // namespace
 
-WireModel::WireModel(QObject* parent) : QAbstractTableModel(parent) {}
+WireModel::WireModel(QObject* parent)
+    : QAbstractTableModel(parent)
+{
+}
 
 qint64 WireModel::add(Entry entry)
 {
@@ -64,8 +68,11 @@ qint64 WireModel::add(Entry entry)
 void WireModel::addFrameSent(quint32 appId, quint32 connectionId, const QByteArray& bytes, bool written)
 {
     const Decoded decoded = describe(glimmerix::wire::decodeSent(bytes.toStdString()), bytes);
-    add({{}, written ? QStringLiteral("out") : QStringLiteral("out, not sent"), where(appId, connectionId),
-         decoded.summary, decoded.detail});
+    add({{},
+         written ? QStringLiteral("out") : QStringLiteral("out, not sent"),
+         where(appId, connectionId),
+         decoded.summary,
+         decoded.detail});
 }
 
 void WireModel::addFrameReceived(quint32 appId, quint32 connectionId, const QByteArray& bytes, bool injected)
@@ -74,23 +81,31 @@ void WireModel::addFrameReceived(quint32 appId, quint32 connectionId, const QByt
     if (const auto conn = glimmerix::wire::connectionOfAppId(appId)) {
         decoded = describe(glimmerix::wire::decodeReceived(*conn, bytes.toStdString()), bytes);
     } else {
-        decoded = {QStringLiteral("%1 bytes on an unknown application").arg(bytes.size()), QString::fromLatin1(bytes.toHex(' '))};
+        decoded = {QStringLiteral("%1 bytes on an unknown application").arg(bytes.size()),
+                   QString::fromLatin1(bytes.toHex(' '))};
     }
-    add({{}, injected ? QStringLiteral("in, injected") : QStringLiteral("in"), where(appId, connectionId),
-         decoded.summary, decoded.detail});
+    add({{},
+         injected ? QStringLiteral("in, injected") : QStringLiteral("in"),
+         where(appId, connectionId),
+         decoded.summary,
+         decoded.detail});
 }
 
 void WireModel::addConnectionEvent(const QString& state, quint32 appId, quint32 connectionId, const QString& detail)
 {
     const QString summary = detail.isEmpty() ? state : QStringLiteral("%1: %2").arg(state, detail);
-    add({{}, QStringLiteral("connection"), state == QLatin1String("refused") ? QString::number(appId) : where(appId, connectionId),
-         summary, summary});
+    add({{},
+         QStringLiteral("connection"),
+         state == QLatin1String("refused") ? QString::number(appId) : where(appId, connectionId),
+         summary,
+         summary});
 }
 
 void WireModel::addHttpRequest(const QString& url, const QString& tag)
 {
     const QString detail = tag.isEmpty() ? url : QStringLiteral("%1\ntag %2").arg(url, tag);
-    m_pendingHttp[url].append(add({{}, QStringLiteral("http"), QStringLiteral("GET"), QStringLiteral("… %1").arg(url), detail}));
+    m_pendingHttp[url].append(
+        add({{}, QStringLiteral("http"), QStringLiteral("GET"), QStringLiteral("… %1").arg(url), detail}));
 }
 
 void WireModel::finishHttpRequest(const QString& url, int status, bool success, const QString& error)
@@ -120,7 +135,10 @@ void WireModel::addLink(const QString& url, bool accepted)
 
 void WireModel::addReport(quint32 kind, const QByteArray& bytes)
 {
-    add({{}, QStringLiteral("report"), QStringLiteral("kind %1").arg(kind), QString::fromLatin1(bytes.toHex(' ')),
+    add({{},
+         QStringLiteral("report"),
+         QStringLiteral("kind %1").arg(kind),
+         QString::fromLatin1(bytes.toHex(' ')),
          QString::fromLatin1(bytes.toHex(' '))});
 }
 

@@ -14,16 +14,8 @@ class WireModel : public QAbstractTableModel
 {
     Q_OBJECT
 public:
-    enum Column
-    {
-        TimeColumn,
-        KindColumn,
-        WhereColumn,
-        SummaryColumn,
-        ColumnCount
-    };
-    enum Role
-    {
+    enum Column { TimeColumn, KindColumn, WhereColumn, SummaryColumn, ColumnCount };
+    enum Role {
         DetailRole = Qt::UserRole + 1, // the whole decoded message or request, pretty-printed
     };
     static constexpr int kMaxEntries = 5000;

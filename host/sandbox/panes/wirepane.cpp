@@ -15,7 +15,10 @@
 #include <QVBoxLayout>
 
 WirePane::WirePane(KitSignals& kit, QWidget* parent)
-    : QWidget(parent), m_model(new WireModel(this)), m_table(new QTableView(this)), m_detail(new QPlainTextEdit(this))
+    : QWidget(parent)
+    , m_model(new WireModel(this))
+    , m_table(new QTableView(this))
+    , m_detail(new QPlainTextEdit(this))
 {
     m_table->setModel(m_model);
     m_table->setObjectName(QStringLiteral("wireTable"));
@@ -56,7 +59,8 @@ WirePane::WirePane(KitSignals& kit, QWidget* parent)
     connect(&kit, &KitSignals::reportSent, m_model,
             [this](const HostMainFrameService::Report& report) { m_model->addReport(report.kind, report.bytes); });
     connect(clear, &QPushButton::clicked, m_model, &WireModel::clear);
-    connect(m_table->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
-        m_detail->setPlainText(current.data(WireModel::DetailRole).toString());
-    });
+    connect(m_table->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                m_detail->setPlainText(current.data(WireModel::DetailRole).toString());
+            });
 }

@@ -15,28 +15,29 @@ constexpr UID_T kFirstGenerated = 30001;
 
 // Every noble value a badge exists for: titles, expired titles (shown in the own
 // row only) and the large values whose hover opens no card.
-constexpr std::array<quint32, 22> kNobleValues = {1,   2,   3,   4,     5,     6,     7,     101,
-                                                  102, 103, 104, 105,   106,   107,   11001, 11002,
+constexpr std::array<quint32, 22> kNobleValues = {1,     2,     3,     4,     5,     6,    7,     101,
+                                                  102,   103,   104,   105,   106,   107,  11001, 11002,
                                                   21001, 21002, 31001, 31002, 41001, 41002};
 
 const QStringList& titles()
 {
-    static const QStringList list = {QStringLiteral("Baron"), QStringLiteral("Viscount"), QStringLiteral("Earl"),
-                                     QStringLiteral("Marquis"), QStringLiteral("Duke"), QStringLiteral("Prince"),
+    static const QStringList list = {QStringLiteral("Baron"),   QStringLiteral("Viscount"), QStringLiteral("Earl"),
+                                     QStringLiteral("Marquis"), QStringLiteral("Duke"),     QStringLiteral("Prince"),
                                      QStringLiteral("King")};
     return list;
 }
 
 const QStringList& names()
 {
-    static const QStringList list = {
-        QStringLiteral("Amber"), QStringLiteral("Birch"),  QStringLiteral("Coral"),  QStringLiteral("Delta"),
-        QStringLiteral("Echo"),  QStringLiteral("Flint"),  QStringLiteral("Garnet"), QStringLiteral("Harbor"),
-        QStringLiteral("Iris"),  QStringLiteral("Jade"),   QStringLiteral("Koi"),    QStringLiteral("Lumen"),
-        QStringLiteral("Moss"),  QStringLiteral("Nimbus"), QStringLiteral("Onyx"),   QStringLiteral("Pine"),
-        QStringLiteral("Quill"), QStringLiteral("Reed"),   QStringLiteral("Sable"),  QStringLiteral("Tide"),
-        QStringLiteral("Umber"), QStringLiteral("Vale"),   QStringLiteral("Wren"),   QString::fromUtf8("小星"),
-        QString::fromUtf8("歌手")};
+    static const QStringList list = {QStringLiteral("Amber"),  QStringLiteral("Birch"),  QStringLiteral("Coral"),
+                                     QStringLiteral("Delta"),  QStringLiteral("Echo"),   QStringLiteral("Flint"),
+                                     QStringLiteral("Garnet"), QStringLiteral("Harbor"), QStringLiteral("Iris"),
+                                     QStringLiteral("Jade"),   QStringLiteral("Koi"),    QStringLiteral("Lumen"),
+                                     QStringLiteral("Moss"),   QStringLiteral("Nimbus"), QStringLiteral("Onyx"),
+                                     QStringLiteral("Pine"),   QStringLiteral("Quill"),  QStringLiteral("Reed"),
+                                     QStringLiteral("Sable"),  QStringLiteral("Tide"),   QStringLiteral("Umber"),
+                                     QStringLiteral("Vale"),   QStringLiteral("Wren"),   QString::fromUtf8("小星"),
+                                     QString::fromUtf8("歌手")};
     return list;
 }
 
@@ -76,8 +77,10 @@ QJsonObject singerOf(int i, quint64 uid)
     const int photos = i % 5;
     QJsonArray photoList;
     for (int n = 1; n <= photos; ++n)
-        photoList.append(QJsonObject{{QStringLiteral("picture"), picture(QStringLiteral("photo"), QStringLiteral("%1_%2").arg(uid).arg(n))},
-                                     {QStringLiteral("page"), QStringLiteral("{http}/pages/album/%1/%2").arg(uid).arg(n)}});
+        photoList.append(
+            QJsonObject{{QStringLiteral("picture"),
+                         picture(QStringLiteral("photo"), QStringLiteral("%1_%2").arg(uid).arg(n))},
+                        {QStringLiteral("page"), QStringLiteral("{http}/pages/album/%1/%2").arg(uid).arg(n)}});
     return QJsonObject{{QStringLiteral("min_level"), std::max(1, level - 4)},
                        {QStringLiteral("max_level"), level},
                        {QStringLiteral("level_name"), QStringLiteral("Level %1").arg(level)},
@@ -100,7 +103,8 @@ QJsonObject carOf(int i)
         int type;
         int level;
     };
-    static const std::array<Plate, 11> plates = {{{2, 1}, {2, 2}, {2, 3}, {2, 4}, {2, 5}, {2, 6}, {2, 7}, {1, 9}, {3, 0}, {0, 0}, {5, 5}}};
+    static const std::array<Plate, 11> plates = {
+        {{2, 1}, {2, 2}, {2, 3}, {2, 4}, {2, 5}, {2, 6}, {2, 7}, {1, 9}, {3, 0}, {0, 0}, {5, 5}}};
     static const std::array<int, 5> states = {1, 1, 1, 0, 2};
     const Plate plate = plates[static_cast<std::size_t>(i / 4) % plates.size()];
     QString text = QStringLiteral("GLX %1").arg(i + 100);
@@ -165,15 +169,20 @@ QJsonObject expiredOwnNoble()
          QJsonObject{{QStringLiteral("level"), 105},
                      {QStringLiteral("title"), QStringLiteral("Duke")},
                      {QStringLiteral("expires_in_days"), -2},
-                     {QStringLiteral("car"), QJsonObject{{QStringLiteral("id"), 5},
-                                                         {QStringLiteral("picture"), picture(QStringLiteral("car"), QStringLiteral("5"))},
-                                                         {QStringLiteral("plate_type"), 2},
-                                                         {QStringLiteral("plate_level"), 5},
-                                                         {QStringLiteral("plate_text"), QStringLiteral("GAL 007")},
-                                                         {QStringLiteral("state"), 1}}},
+                     {QStringLiteral("car"),
+                      QJsonObject{{QStringLiteral("id"), 5},
+                                  {QStringLiteral("picture"), picture(QStringLiteral("car"), QStringLiteral("5"))},
+                                  {QStringLiteral("plate_type"), 2},
+                                  {QStringLiteral("plate_level"), 5},
+                                  {QStringLiteral("plate_text"), QStringLiteral("GAL 007")},
+                                  {QStringLiteral("state"), 1}}},
                      {QStringLiteral("medals"),
-                      QJsonArray{QJsonObject{{QStringLiteral("id"), 21}, {QStringLiteral("picture"), picture(QStringLiteral("medal"), QStringLiteral("21"))}},
-                                 QJsonObject{{QStringLiteral("id"), 35}, {QStringLiteral("picture"), picture(QStringLiteral("medal"), QStringLiteral("35"))}}}}}}};
+                      QJsonArray{QJsonObject{{QStringLiteral("id"), 21},
+                                             {QStringLiteral("picture"),
+                                              picture(QStringLiteral("medal"), QStringLiteral("21"))}},
+                                 QJsonObject{{QStringLiteral("id"), 35},
+                                             {QStringLiteral("picture"),
+                                              picture(QStringLiteral("medal"), QStringLiteral("35"))}}}}}}};
 }
 
 } // namespace
@@ -191,7 +200,8 @@ QByteArray SampleChannel::dataJson()
 
 QList<SampleChannel::SubChannel> SampleChannel::subChannels()
 {
-    return {{kChannelId, QStringLiteral("Lobby")}, {kChannelId + 1, QStringLiteral("Stage")},
+    return {{kChannelId, QStringLiteral("Lobby")},
+            {kChannelId + 1, QStringLiteral("Stage")},
             {kChannelId + 2, QStringLiteral("Backstage")}};
 }
 
@@ -210,7 +220,8 @@ QList<UID_T> SampleChannel::loginCandidates()
 
 QList<UID_T> SampleChannel::defaultMicQueue()
 {
-    return {10001, 10002, UID_T{4294987301}, kFirstGenerated, kFirstGenerated + 4, kFirstGenerated + 8, kExpiringOwnNoble};
+    return {
+        10001, 10002, UID_T{4294987301}, kFirstGenerated, kFirstGenerated + 4, kFirstGenerated + 8, kExpiringOwnNoble};
 }
 
 QList<UID_T> SampleChannel::defaultVideoTogether()

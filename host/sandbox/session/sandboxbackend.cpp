@@ -40,8 +40,9 @@ SandboxBackend::~SandboxBackend()
 
 QString SandboxBackend::description() const
 {
-    const QString wire = m_wireHost.contains(QLatin1Char(':')) ? QStringLiteral("[%1]:%2").arg(m_wireHost, QString::number(m_wirePort))
-                                                              : QStringLiteral("%1:%2").arg(m_wireHost, QString::number(m_wirePort));
+    const QString wire = m_wireHost.contains(QLatin1Char(':'))
+                           ? QStringLiteral("[%1]:%2").arg(m_wireHost, QString::number(m_wirePort))
+                           : QStringLiteral("%1:%2").arg(m_wireHost, QString::number(m_wirePort));
     QString text = QStringLiteral("%1, wire %2, http %3")
                        .arg(isEmbedded() ? QStringLiteral("embedded") : QStringLiteral("external"), wire,
                             m_httpBase.isEmpty() ? QStringLiteral("(none)") : m_httpBase);

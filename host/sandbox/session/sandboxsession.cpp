@@ -64,8 +64,7 @@ void SandboxSession::addRows()
         if (record.noble)
             props[kNobleLevelKey] = std::to_string(record.noble->level);
         directory.addUser(record.uid, record.nick, props);
-        m_kit.buddyList().setUserInfo(record.uid,
-                                      {{L"imid", std::to_wstring(SampleChannel::imidOf(record.uid))}});
+        m_kit.buddyList().setUserInfo(record.uid, {{L"imid", std::to_wstring(SampleChannel::imidOf(record.uid))}});
         m_users.append({record.uid, record.nick, SampleChannel::subChannelOf(record.uid)});
     }
 }
@@ -200,8 +199,8 @@ void SandboxSession::sendVideoStreamState(bool multi, const QList<UID_T>& uids)
         ids.append(QString::number(static_cast<quint32>(uid))); // the host sends 32-bit ids
     const QJsonObject state{{QStringLiteral("BMultiVideo"), multi ? QStringLiteral("true") : QStringLiteral("false")},
                             {QStringLiteral("VideoTogetherUids"), ids}};
-    const QString data = QStringLiteral("VideoStreamState|")
-                         + QString::fromUtf8(QJsonDocument(state).toJson(QJsonDocument::Compact));
+    const QString data =
+        QStringLiteral("VideoStreamState|") + QString::fromUtf8(QJsonDocument(state).toJson(QJsonDocument::Compact));
     m_kit.componentLevelService().ticketActions().raise(kVideoScene, kVideoActionType, data);
     Q_EMIT videoTogetherChanged();
 }

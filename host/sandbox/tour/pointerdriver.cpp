@@ -19,7 +19,8 @@ QString xdotool()
 
 } // namespace
 
-PointerDriver::PointerDriver(QObject* parent) : QObject(parent)
+PointerDriver::PointerDriver(QObject* parent)
+    : QObject(parent)
 {
     m_timer.setInterval(kStepMs);
     connect(&m_timer, &QTimer::timeout, this, &PointerDriver::step);
@@ -71,8 +72,11 @@ void PointerDriver::step()
     const QPoint reached = QCursor::pos();
     if (done)
         done(reached == m_to, reached == m_to ? QString()
-                                               : QStringLiteral("the pointer is at %1,%2, not at %3,%4")
-                                                     .arg(reached.x()).arg(reached.y()).arg(m_to.x()).arg(m_to.y()));
+                                              : QStringLiteral("the pointer is at %1,%2, not at %3,%4")
+                                                    .arg(reached.x())
+                                                    .arg(reached.y())
+                                                    .arg(m_to.x())
+                                                    .arg(m_to.y()));
 }
 
 void PointerDriver::click(Done done)
@@ -94,7 +98,9 @@ void PointerDriver::click(Done done)
     };
     connect(process, &QProcess::finished, this, [process, finish](int code, QProcess::ExitStatus status) {
         const bool ok = status == QProcess::NormalExit && code == 0;
-        finish(ok, ok ? QString() : QStringLiteral("xdotool click failed: %1").arg(QString::fromLocal8Bit(process->readAllStandardError())));
+        finish(ok, ok ? QString()
+                      : QStringLiteral("xdotool click failed: %1")
+                            .arg(QString::fromLocal8Bit(process->readAllStandardError())));
     });
     connect(process, &QProcess::errorOccurred, this, [process, finish](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart)

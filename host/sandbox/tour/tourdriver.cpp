@@ -16,15 +16,15 @@
 
 #include "hostkit/framewindows.h"
 
+#include "glimmerixwire/wirejson.h"
 #include "kivfw/kivframewindow.h"
 #include "kivfw/kivlabelwidget.h"
 #include "kivfw/kivwidget.h"
-#include "glimmerixwire/wirejson.h"
 
 #include <QDateTime>
-#include <QGuiApplication>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QListView>
 #include <QPainter>
 #include <QPushButton>
@@ -44,8 +44,8 @@ constexpr int kGlideMs = 450;
 constexpr int kRestOnBadgeMs = 1000;
 constexpr int kCardTimeoutMs = 6000;
 constexpr int kCardWidth = 270;
-constexpr UID_T kSinger = 10001;      // a singer and noble with photos, car and medals
-constexpr UID_T kNoticePeer = 30005;  // a video-together peer whom the logged-in user does not follow yet
+constexpr UID_T kSinger = 10001;     // a singer and noble with photos, car and medals
+constexpr UID_T kNoticePeer = 30005; // a video-together peer whom the logged-in user does not follow yet
 constexpr double kEnoughAlike = 0.9;
 const quint32 kAppId = glimmerix::wire::appIdOf(sox::ServiceConnection::AppId);
 const quint32 kAppIdEnt = glimmerix::wire::appIdOf(sox::ServiceConnection::AppIdEnt);
@@ -91,7 +91,10 @@ TourDriver::Stage TourDriver::makeStage(const QString& id, const QString& title,
 }
 
 TourDriver::TourDriver(SandboxSession& session, MainWindow& window, QString folder, QObject* parent)
-    : QObject(parent), m_session(session), m_window(window), m_folder(std::move(folder))
+    : QObject(parent)
+    , m_session(session)
+    , m_window(window)
+    , m_folder(std::move(folder))
 {
 }
 
@@ -123,50 +126,53 @@ int TourDriver::stageWireStart() const
 void TourDriver::buildStages()
 {
     Stage enter = makeStage(QStringLiteral("01-enter"), QStringLiteral("Enter the channel"),
-                QStringLiteral("The sandbox after a click on \"Enter channel\": the channel tree with the level and "
-                               "noble badges beside the users, the on-air card of the mic holder with its two badges, "
-                               "the mic queue with a heart for the user who joined the activity, and both service "
-                               "connections ready in the status bar."));
-    enter.actions = {
-        waitUntil([this] { return m_window.isActiveWindow(); }, 3000, QStringLiteral("the sandbox window is active")),
-        glideTo([this] { return centreOf(QStringLiteral("enterChannel")); }),
-        click(),
-        waitUntil(
-            [this] {
-                return m_session.isInChannel()
-                       && m_window.connectionStatus().connectionText(kAppId).contains(QLatin1String("ready"))
-                       && m_window.connectionStatus().connectionText(kAppIdEnt).contains(QLatin1String("ready"));
-            },
-            5000, QStringLiteral("both service connections are ready")),
-        glideTo([this] { return restingPlace(); }),
-        rest(1500), // the activity answer and the level replies arrive
-        screenshot([this](const QImage& shot) {
-            checkBadgesDrawn(shot, IndicatorView::UserList, kSinger);
-            checkBadgesDrawn(shot, IndicatorView::UserList, SampleChannel::kExpiringOwnNoble);
-            checkBadgesDrawn(shot, IndicatorView::OnAirCard, kSinger);
-            checkBadgesDrawn(shot, IndicatorView::MicQueue, kSinger);
-        })};
+                            QStringLiteral(
+                                "The sandbox after a click on \"Enter channel\": the channel tree with the level and "
+                                "noble badges beside the users, the on-air card of the mic holder with its two badges, "
+                                "the mic queue with a heart for the user who joined the activity, and both service "
+                                "connections ready in the status bar."));
+    enter.actions = {waitUntil([this] { return m_window.isActiveWindow(); }, 3000,
+                               QStringLiteral("the sandbox window is active")),
+                     glideTo([this] { return centreOf(QStringLiteral("enterChannel")); }),
+                     click(),
+                     waitUntil(
+                         [this] {
+                             return m_session.isInChannel()
+                                 && m_window.connectionStatus().connectionText(kAppId).contains(QLatin1String("ready"))
+                                 && m_window.connectionStatus().connectionText(kAppIdEnt).contains(
+                                     QLatin1String("ready"));
+                         },
+                         5000, QStringLiteral("both service connections are ready")),
+                     glideTo([this] { return restingPlace(); }),
+                     rest(1500), // the activity answer and the level replies arrive
+                     screenshot([this](const QImage& shot) {
+                         checkBadgesDrawn(shot, IndicatorView::UserList, kSinger);
+                         checkBadgesDrawn(shot, IndicatorView::UserList, SampleChannel::kExpiringOwnNoble);
+                         checkBadgesDrawn(shot, IndicatorView::OnAirCard, kSinger);
+                         checkBadgesDrawn(shot, IndicatorView::MicQueue, kSinger);
+                     })};
     m_stages.append(enter);
 
     const auto cardStage = [&](const QString& id, const QString& title, const QString& shows, UID_T uid,
                                const QString& handler, int kind, std::function<void()> extraChecks) {
         Stage stage = makeStage(id, title, shows);
-        stage.actions = {
-            glideTo([this, uid, handler] { return badgeOnScreen(IndicatorView::UserList, uid, handler); }),
-            note([this] { m_hoverPoint = m_pointer.position(); }),
-            waitUntil([this] { return openCard() != nullptr; }, kCardTimeoutMs, QStringLiteral("the card opens")),
-            rest(1200), // photos, medals and the car picture arrive one by one
-            screenshot([this, uid, kind, extraChecks](const QImage& shot) {
-                checkCard(shot, uid, kind);
-                extraChecks();
-            }),
-            glideTo([this] { return restingPlace(); }),
-            waitUntil([this] { return openCard() == nullptr; }, 3000,
-                      QStringLiteral("the card closes once the pointer left it")),
-            // No window manager runs on the virtual display, so nobody hands the focus back
-            // to the sandbox when the card goes; the tour does what a window manager does.
-            note([this] { m_window.activateWindow(); }),
-            waitUntil([this] { return m_window.isActiveWindow(); }, 3000, QStringLiteral("the sandbox window is active again"))};
+        stage.actions = {glideTo([this, uid, handler] { return badgeOnScreen(IndicatorView::UserList, uid, handler); }),
+                         note([this] { m_hoverPoint = m_pointer.position(); }),
+                         waitUntil([this] { return openCard() != nullptr; }, kCardTimeoutMs,
+                                   QStringLiteral("the card opens")),
+                         rest(1200), // photos, medals and the car picture arrive one by one
+                         screenshot([this, uid, kind, extraChecks](const QImage& shot) {
+                             checkCard(shot, uid, kind);
+                             extraChecks();
+                         }),
+                         glideTo([this] { return restingPlace(); }),
+                         waitUntil([this] { return openCard() == nullptr; }, 3000,
+                                   QStringLiteral("the card closes once the pointer left it")),
+                         // No window manager runs on the virtual display, so nobody hands the focus back
+                         // to the sandbox when the card goes; the tour does what a window manager does.
+                         note([this] { m_window.activateWindow(); }),
+                         waitUntil([this] { return m_window.isActiveWindow(); }, 3000,
+                                   QStringLiteral("the sandbox window is active again"))};
         m_stages.append(stage);
     };
 
@@ -196,62 +202,73 @@ void TourDriver::buildStages()
                   checkCardWidget(QStringLiteral("xuFeiTips"), true, QString::fromUtf8("3天后到期"));
               });
 
-    Stage notice = makeStage(QStringLiteral("05-live-notice"), QStringLiteral("Click a live notice button"),
-                 QStringLiteral("Video together was started from the host panel, so the mic queue shows live notice "
-                                "buttons beside the video-together peers (not beside the holder; Fjord's own button is cut "
-                                "off at the row's edge, since a user without a level gets a cell the host gives no width). The pointer clicked the button of Echo 5, whom the logged-in user did "
-                                "not follow: the subscription went out on the second connection, the answer came back "
-                                "and the button now reads subscribed, like Brook's. The wire pane, opened with the "
-                                "pointer, lists the request and the answer."));
-    notice.actions = {
-        glideTo([this] { return centreOf(QStringLiteral("startVideoTogether")); }),
-        click(),
-        waitUntil([this] { return !m_session.videoTogether().isEmpty(); }, 2000, QStringLiteral("video together is on")),
-        glideTo([this] { return badgeOnScreen(IndicatorView::MicQueue, kNoticePeer, QStringLiteral("GlimmerixOnMaixu")); }),
-        rest(300),
-        note([this] { m_wireStart = stageWireStart(); }),
-        click(),
-        waitUntil(
-            [this] {
-                const WireModel& wire = m_window.wirePane().model();
-                for (int row = m_wireStart; row < wire.rowCount(); ++row)
-                    if (wire.index(row, WireModel::KindColumn).data().toString() == QLatin1String("in")
-                        && wire.index(row, WireModel::WhereColumn).data().toString().startsWith(QString::number(kAppIdEnt)))
-                        return true;
-                return false;
-            },
-            3000, QStringLiteral("the subscription answer arrives on 15012")),
-        glideTo([this] { return centreOfTab(QStringLiteral("Wire")); }),
-        click(),
-        screenshot([this](const QImage& shot) {
-            checkBadgesDrawn(shot, IndicatorView::MicQueue, kNoticePeer);
-            checkBadgesDrawn(shot, IndicatorView::MicQueue, 10002);
-        })};
+    Stage notice =
+        makeStage(QStringLiteral("05-live-notice"), QStringLiteral("Click a live notice button"),
+                  QStringLiteral(
+                      "Video together was started from the host panel, so the mic queue shows live notice "
+                      "buttons beside the video-together peers (not beside the holder; Fjord's own button is cut "
+                      "off at the row's edge, since a user without a level gets a cell the host gives no width). The "
+                      "pointer clicked the button of Echo 5, whom the logged-in user did "
+                      "not follow: the subscription went out on the second connection, the answer came back "
+                      "and the button now reads subscribed, like Brook's. The wire pane, opened with the "
+                      "pointer, lists the request and the answer."));
+    notice.actions = {glideTo([this] { return centreOf(QStringLiteral("startVideoTogether")); }),
+                      click(),
+                      waitUntil([this] { return !m_session.videoTogether().isEmpty(); }, 2000,
+                                QStringLiteral("video together is on")),
+                      glideTo([this] {
+                          return badgeOnScreen(IndicatorView::MicQueue, kNoticePeer,
+                                               QStringLiteral("GlimmerixOnMaixu"));
+                      }),
+                      rest(300),
+                      note([this] { m_wireStart = stageWireStart(); }),
+                      click(),
+                      waitUntil(
+                          [this] {
+                              const WireModel& wire = m_window.wirePane().model();
+                              for (int row = m_wireStart; row < wire.rowCount(); ++row)
+                                  if (wire.index(row, WireModel::KindColumn).data().toString() == QLatin1String("in")
+                                      && wire.index(row, WireModel::WhereColumn)
+                                             .data()
+                                             .toString()
+                                             .startsWith(QString::number(kAppIdEnt)))
+                                      return true;
+                              return false;
+                          },
+                          3000, QStringLiteral("the subscription answer arrives on 15012")),
+                      glideTo([this] { return centreOfTab(QStringLiteral("Wire")); }),
+                      click(),
+                      screenshot([this](const QImage& shot) {
+                          checkBadgesDrawn(shot, IndicatorView::MicQueue, kNoticePeer);
+                          checkBadgesDrawn(shot, IndicatorView::MicQueue, 10002);
+                      })};
     m_stages.append(notice);
 
-    Stage leave = makeStage(QStringLiteral("06-leave"), QStringLiteral("Leave the channel"),
-                QStringLiteral("After a click on \"Leave channel\": the component removed its badge handlers, so the "
-                               "channel tree, the on-air card and the mic queue show nick names only, and both service "
-                               "connections are closed."));
-    leave.actions = {
-        glideTo([this] { return centreOf(QStringLiteral("leaveChannel")); }),
-        click(),
-        waitUntil(
-            [this] {
-                const HostIndicatorRegistry& registry = m_session.kit().channelService().indicators();
-                return !m_session.isInChannel() && registry.handlerCount(IndicatorView::UserList) == 0
-                       && registry.handlerCount(IndicatorView::OnAirCard) == 0
-                       && registry.handlerCount(IndicatorView::MicQueue) == 0;
-            },
-            3000, QStringLiteral("every badge handler is removed")),
-        glideTo([this] { return restingPlace(); }),
-        rest(400),
-        screenshot([this](const QImage&) {
-            const HeadlessRowPainter::Row row = m_session.kit().painter().paintRow(IndicatorView::UserList, kSinger);
-            check(row.cells.isEmpty(), QStringLiteral("the rows lay out no badge cells"));
-            check(m_window.connectionStatus().connectionText(kAppId).contains(QLatin1String("closed")),
-                  QStringLiteral("the status bar shows the connections closed"));
-        })};
+    Stage leave =
+        makeStage(QStringLiteral("06-leave"), QStringLiteral("Leave the channel"),
+                  QStringLiteral(
+                      "After a click on \"Leave channel\": the component removed its badge handlers, so the "
+                      "channel tree, the on-air card and the mic queue show nick names only, and both service "
+                      "connections are closed."));
+    leave.actions = {glideTo([this] { return centreOf(QStringLiteral("leaveChannel")); }),
+                     click(),
+                     waitUntil(
+                         [this] {
+                             const HostIndicatorRegistry& registry = m_session.kit().channelService().indicators();
+                             return !m_session.isInChannel() && registry.handlerCount(IndicatorView::UserList) == 0
+                                 && registry.handlerCount(IndicatorView::OnAirCard) == 0
+                                 && registry.handlerCount(IndicatorView::MicQueue) == 0;
+                         },
+                         3000, QStringLiteral("every badge handler is removed")),
+                     glideTo([this] { return restingPlace(); }),
+                     rest(400),
+                     screenshot([this](const QImage&) {
+                         const HeadlessRowPainter::Row row =
+                             m_session.kit().painter().paintRow(IndicatorView::UserList, kSinger);
+                         check(row.cells.isEmpty(), QStringLiteral("the rows lay out no badge cells"));
+                         check(m_window.connectionStatus().connectionText(kAppId).contains(QLatin1String("closed")),
+                               QStringLiteral("the status bar shows the connections closed"));
+                     })};
     m_stages.append(leave);
 }
 
@@ -336,7 +353,9 @@ void TourDriver::writeSummary()
         << QString();
     for (int i = 0; i < m_stages.size(); ++i) {
         const Stage& stage = m_stages[i];
-        out << QStringLiteral("%1. %2%3").arg(i + 1).arg(stage.title, stage.screenshot.isEmpty() ? QString() : QStringLiteral(": ") + stage.screenshot);
+        out << QStringLiteral("%1. %2%3")
+                   .arg(i + 1)
+                   .arg(stage.title, stage.screenshot.isEmpty() ? QString() : QStringLiteral(": ") + stage.screenshot);
         if (!stage.shows.isEmpty())
             out << QStringLiteral("   shows: %1").arg(stage.shows);
         out << QStringLiteral("   requests and answers:");
@@ -408,7 +427,8 @@ TourDriver::Action TourDriver::waitUntil(std::function<bool()> condition, int ti
             if (condition()) {
                 poll->deleteLater();
                 poll->stop();
-                m_stages[m_stage].checks.append(QStringLiteral("ok: %1 (after %2 ms)").arg(what).arg(elapsed->elapsed()));
+                m_stages[m_stage].checks.append(
+                    QStringLiteral("ok: %1 (after %2 ms)").arg(what).arg(elapsed->elapsed()));
                 next();
             } else if (elapsed->elapsed() > timeoutMs) {
                 poll->stop();
@@ -564,9 +584,12 @@ void TourDriver::checkCard(const QImage& shot, UID_T uid, int kind)
           QStringLiteral("the %1 card is %2, placed for the hover at %3 (expected %4)")
               .arg(kind == 0 ? QStringLiteral("singer") : QStringLiteral("noble"), rectText(card->geometry()),
                    pointText(m_hoverPoint), rectText(expected)));
-    const screenshotcheck::Match match = screenshotcheck::compare(shot, card->renderToImage(), card->geometry().topLeft());
+    const screenshotcheck::Match match =
+        screenshotcheck::compare(shot, card->renderToImage(), card->geometry().topLeft());
     check(match.opaquePixels > size.width() * size.height() / 2 && match.fraction() >= kEnoughAlike,
-          QStringLiteral("the screenshot shows the card there: %1 of %2 of its pixels").arg(match.matching).arg(match.opaquePixels));
+          QStringLiteral("the screenshot shows the card there: %1 of %2 of its pixels")
+              .arg(match.matching)
+              .arg(match.opaquePixels));
 }
 
 void TourDriver::checkCardWidget(const QString& name, bool visible, const QString& text)

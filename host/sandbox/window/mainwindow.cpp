@@ -20,7 +20,9 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-MainWindow::MainWindow(SandboxSession& session, QWidget* parent) : QMainWindow(parent), m_session(session)
+MainWindow::MainWindow(SandboxSession& session, QWidget* parent)
+    : QMainWindow(parent)
+    , m_session(session)
 {
     setObjectName(QStringLiteral("sandboxWindow"));
     setWindowTitle(QStringLiteral("glimmerix sandbox: channel %1").arg(SampleChannel::kChannelId));
@@ -95,8 +97,8 @@ QWidget* MainWindow::buildChannelSide()
     m_tree->setHeaderHidden(true);
     m_tree->setUniformRowHeights(true);
     m_tree->setMouseTracking(true);
-    m_tree->setItemDelegate(new BadgeRowDelegate(m_session.kit().painter(), IndicatorView::UserList,
-                                                 ChannelTreeModel::UidRole, m_tree));
+    m_tree->setItemDelegate(
+        new BadgeRowDelegate(m_session.kit().painter(), IndicatorView::UserList, ChannelTreeModel::UidRole, m_tree));
     m_tree->expandAll();
     return m_tree;
 }
@@ -111,8 +113,8 @@ QWidget* MainWindow::buildStage()
     m_micQueue->setModel(m_micQueueModel);
     m_micQueue->setUniformItemSizes(true);
     m_micQueue->setMouseTracking(true);
-    m_micQueue->setItemDelegate(new BadgeRowDelegate(m_session.kit().painter(), IndicatorView::MicQueue,
-                                                     MicQueueModel::UidRole, m_micQueue));
+    m_micQueue->setItemDelegate(
+        new BadgeRowDelegate(m_session.kit().painter(), IndicatorView::MicQueue, MicQueueModel::UidRole, m_micQueue));
     auto* layout = new QVBoxLayout(stage);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_onAir);

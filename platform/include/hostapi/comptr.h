@@ -15,13 +15,20 @@ public:
     comptr() = default;
     comptr(std::nullptr_t) {}
     // Shares a raw pointer: adds a reference.
-    explicit comptr(T* p) : m_p(p)
+    explicit comptr(T* p)
+        : m_p(p)
     {
         if (m_p)
             m_p->addRef();
     }
-    comptr(const comptr& other) : comptr(other.m_p) {}
-    comptr(comptr&& other) noexcept : m_p(std::exchange(other.m_p, nullptr)) {}
+    comptr(const comptr& other)
+        : comptr(other.m_p)
+    {
+    }
+    comptr(comptr&& other) noexcept
+        : m_p(std::exchange(other.m_p, nullptr))
+    {
+    }
     ~comptr() { reset(); }
 
     comptr& operator=(const comptr& other)

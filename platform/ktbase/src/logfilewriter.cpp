@@ -212,9 +212,9 @@ char* LogFileWriter::appendTimestamp(char* out, const timespec& time)
         m_stampSecond = time.tv_sec;
         tm local{};
         localtime_r(&m_stampSecond, &local);
-        const int written = std::snprintf(m_stamp, sizeof m_stamp, "%04d-%02d-%02dT%02d:%02d:%02d",
-                                          local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                                          local.tm_min, local.tm_sec);
+        const int written =
+            std::snprintf(m_stamp, sizeof m_stamp, "%04d-%02d-%02dT%02d:%02d:%02d", local.tm_year + 1900,
+                          local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
         m_stampLength = written > 0 ? std::min<std::size_t>(std::size_t(written), 40) : 0;
     }
     out = copy(out, m_stamp, m_stampLength);

@@ -20,7 +20,8 @@ long long nowNs()
 } // namespace
 
 CPerfLogProxy::CPerfLogProxy(const char* scopeName)
-    : m_scopeName(scopeName), m_startNs(nowNs())
+    : m_scopeName(scopeName)
+    , m_startNs(nowNs())
 {
 }
 

@@ -2,7 +2,9 @@
 
 namespace sigslot {
 
-has_slots::has_slots(const has_slots&) {}
+has_slots::has_slots(const has_slots&)
+{
+}
 
 has_slots& has_slots::operator=(const has_slots&)
 {

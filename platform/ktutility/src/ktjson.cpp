@@ -23,7 +23,10 @@ namespace {
 class OrderedWalk
 {
 public:
-    explicit OrderedWalk(const QString& text) : m_text(text) {}
+    explicit OrderedWalk(const QString& text)
+        : m_text(text)
+    {
+    }
 
     Node root()
     {
@@ -111,16 +114,28 @@ private:
             }
             const QChar e = m_text.at(m_pos++);
             switch (e.unicode()) {
-            case u'b': out.append(u'\b'); break;
-            case u'f': out.append(u'\f'); break;
-            case u'n': out.append(u'\n'); break;
-            case u'r': out.append(u'\r'); break;
-            case u't': out.append(u'\t'); break;
+            case u'b':
+                out.append(u'\b');
+                break;
+            case u'f':
+                out.append(u'\f');
+                break;
+            case u'n':
+                out.append(u'\n');
+                break;
+            case u'r':
+                out.append(u'\r');
+                break;
+            case u't':
+                out.append(u'\t');
+                break;
             case u'u':
                 out.append(QChar(static_cast<char16_t>(m_text.mid(m_pos, 4).toUShort(nullptr, 16))));
                 m_pos += 4;
                 break;
-            default: out.append(e); break; // \" \\ \/
+            default:
+                out.append(e);
+                break; // \" \\ \/
             }
         }
         return out;
@@ -138,7 +153,8 @@ using KtJsonDetail::Node;
 KTJsonObject::KTJsonObject() = default;
 
 KTJsonObject::KTJsonObject(std::shared_ptr<const Node> root, const Node* node)
-    : m_root(std::move(root)), m_node(node)
+    : m_root(std::move(root))
+    , m_node(node)
 {
 }
 
@@ -215,8 +231,7 @@ bool scalarText(const QJsonValue& value, QString& out)
         return true;
     case QJsonValue::Double: {
         const QVariant number = value.toVariant(); // integers stay integers
-        out = number.typeId() == QMetaType::Double ? QString::number(value.toDouble(), 'g', 17)
-                                                   : number.toString();
+        out = number.typeId() == QMetaType::Double ? QString::number(value.toDouble(), 'g', 17) : number.toString();
         return true;
     }
     default:

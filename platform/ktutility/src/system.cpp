@@ -22,7 +22,7 @@ bool isWebAddress(const QUrl& url)
 {
     const QString scheme = url.scheme(); // QUrl lower-cases the scheme
     return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
-           && !url.host().isEmpty();
+        && !url.host().isEmpty();
 }
 
 bool openUrl(const std::wstring& url)

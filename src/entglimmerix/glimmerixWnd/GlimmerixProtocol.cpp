@@ -69,10 +69,10 @@ void CGlimmerixProtocol::start()
 
 bool CGlimmerixProtocol::_initServiceConnPtr()
 {
-    return openServiceConnection(m_pServiceConn, {appid, &CGlimmerixProtocol::onServiceReady,
-                                                  "CGlimmerixProtocol::_initServiceConnPtr",
-                                                  "CGlimmerixProtocol::_initServiceConnPtr is failure!",
-                                                  "serviceConnection init success  appid = "});
+    return openServiceConnection(m_pServiceConn,
+                                 {appid, &CGlimmerixProtocol::onServiceReady, "CGlimmerixProtocol::_initServiceConnPtr",
+                                  "CGlimmerixProtocol::_initServiceConnPtr is failure!",
+                                  "serviceConnection init success  appid = "});
 }
 
 bool CGlimmerixProtocol::_initServiceConnPtr2()
@@ -83,8 +83,7 @@ bool CGlimmerixProtocol::_initServiceConnPtr2()
                                                    "serviceConnection init success  appid_ent = "});
 }
 
-bool CGlimmerixProtocol::openServiceConnection(comptr<IZQServiceConnectionEx>& connection,
-                                               const ConnectionSetup& setup)
+bool CGlimmerixProtocol::openServiceConnection(comptr<IZQServiceConnectionEx>& connection, const ConnectionSetup& setup)
 {
     if (!m_pComRoot)
         return false;
@@ -127,9 +126,13 @@ void CGlimmerixProtocol::onServiceReady2()
 }
 
 // The host reconnects on its own and reports readiness again; nothing to do here.
-void CGlimmerixProtocol::onServiceClosed() {}
+void CGlimmerixProtocol::onServiceClosed()
+{
+}
 
-void CGlimmerixProtocol::onConnectionClosed(uint) {}
+void CGlimmerixProtocol::onConnectionClosed(uint)
+{
+}
 
 void CGlimmerixProtocol::stop()
 {
@@ -174,8 +177,8 @@ void CGlimmerixProtocol::ReqSingerActivityInfo(const QList<UID_T>& uids)
     m_pServiceConn->send(m_appIdConnId,
                          sox::makeSingerActivityRequest(std::vector<std::uint32_t>(lowIds.begin(), lowIds.end())));
     GLOG(kLogInfo, "CGlimmerixProtocol::ReqSingerActivityInfo")
-        << "CGlimmerixProtocol Req PActivityBatchQuerySingerInfoReq:" << "act_id=" << act_id
-        << "; uids_size=" << static_cast<std::uint32_t>(lowIds.size());
+        << "CGlimmerixProtocol Req PActivityBatchQuerySingerInfoReq:"
+        << "act_id=" << act_id << "; uids_size=" << static_cast<std::uint32_t>(lowIds.size());
 }
 
 void CGlimmerixProtocol::ReqSubscribeAnchor(bool subscribe, UID_T uid)
@@ -292,8 +295,8 @@ void CGlimmerixProtocol::_OnResSingerActivityInfo(const glimmerix::ActivityAnswe
     if (answer.actId == act_id && m_pOnAirCardMgr)
         m_pOnAirCardMgr->OnResSingerActivityInfo(answer.states);
     GLOG(kLogInfo, "CGlimmerixProtocol::_OnResSingerActivityInfo")
-        << "CGlimmerixProtocol Rec PActivityBatchQuerySingerInfoResp:" << "act_id=" << answer.actId
-        << "; uid_status_size=" << static_cast<std::uint32_t>(answer.states.size());
+        << "CGlimmerixProtocol Rec PActivityBatchQuerySingerInfoResp:"
+        << "act_id=" << answer.actId << "; uid_status_size=" << static_cast<std::uint32_t>(answer.states.size());
 }
 
 void CGlimmerixProtocol::_OnResSubscribeInfo(const glimmerix::SubscribeAnswer& answer)

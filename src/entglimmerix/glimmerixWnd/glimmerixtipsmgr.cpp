@@ -18,7 +18,8 @@ const QString kTipsLayout = QStringLiteral(":/theme/entglimmerix/resources/layou
 } // namespace
 
 GlimmerixTipsMgr::GlimmerixTipsMgr(OnAirCardMgr* cardMgr, QObject* parent)
-    : QObject(parent), m_pCardMgr(cardMgr)
+    : QObject(parent)
+    , m_pCardMgr(cardMgr)
 {
     connect(&m_closeCheck, SIGNAL(timeout()), this, SLOT(onCheckMouseInWndTimeOut()));
 }

@@ -1,10 +1,10 @@
 #include "glimmerixwindow.h"
 
+#include "GlimmerixProtocol.h"
 #include "cardaudioplayer.h"
 #include "entryapi.h"
 #include "glimmerixonair.h"
 #include "glimmerixwndmanager.h"
-#include "GlimmerixProtocol.h"
 #include "logstream.h"
 #include "modulemgr.h"
 #include "onaircardmgr.h"

@@ -11,7 +11,9 @@ const QString kCardLayout = QStringLiteral(":/theme/entglimmerix/resources/layou
 } // namespace
 
 GlimmerixWndManager::GlimmerixWndManager(OnAirCardMgr* cardMgr, QObject* parent)
-    : QObject(parent), m_pWindow(nullptr), m_pCardMgr(cardMgr)
+    : QObject(parent)
+    , m_pWindow(nullptr)
+    , m_pCardMgr(cardMgr)
 {
     m_pWindow = new GlimmerixWindow(this);
 }

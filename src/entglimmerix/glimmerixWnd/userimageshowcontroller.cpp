@@ -6,7 +6,8 @@
 #include "kivfw/kivtheme.h"
 
 UserImageShowController::UserImageShowController(int photoLimit, KivFrameWindow* frame, QObject* parent)
-    : QObject(parent), m_photoLimit(photoLimit)
+    : QObject(parent)
+    , m_photoLimit(photoLimit)
 {
     if (!frame)
         return;
@@ -14,9 +15,11 @@ UserImageShowController::UserImageShowController(int photoLimit, KivFrameWindow*
     m_pNext = frame->findChild<KivPushButton*>(QStringLiteral("nextImgBtn"));
     m_pPicture = frame->findChild<KivImageWidget*>(QStringLiteral("SingerPic"));
     if (m_pPrevious)
-        connect(m_pPrevious, &KivWidget::clicked, this, &UserImageShowController::onPreImgBtnClicked, Qt::UniqueConnection);
+        connect(m_pPrevious, &KivWidget::clicked, this, &UserImageShowController::onPreImgBtnClicked,
+                Qt::UniqueConnection);
     if (m_pNext)
-        connect(m_pNext, &KivWidget::clicked, this, &UserImageShowController::onNextImgBtnClicked, Qt::UniqueConnection);
+        connect(m_pNext, &KivWidget::clicked, this, &UserImageShowController::onNextImgBtnClicked,
+                Qt::UniqueConnection);
     if (m_pPicture) {
         connect(m_pPicture, &KivWidget::leaved, this, &UserImageShowController::onImgLeaved, Qt::UniqueConnection);
         connect(m_pPicture, &KivWidget::entered, this, &UserImageShowController::onImgEntered, Qt::UniqueConnection);

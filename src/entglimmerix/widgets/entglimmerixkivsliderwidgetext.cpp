@@ -27,10 +27,10 @@ bool differs(qreal a, qreal b)
 } // namespace
 
 entglimmerixKivSliderWidgetExt::entglimmerixKivSliderWidgetExt(QGraphicsItem* parent)
-    : KivWidget(parent),
-      m_thumbPicture(QString::fromLatin1(kThumbPicture)),
-      m_thumbHoverPicture(QString::fromLatin1(kThumbPicture)),
-      m_selectedPicture(QString::fromLatin1(kSelectedPicture))
+    : KivWidget(parent)
+    , m_thumbPicture(QString::fromLatin1(kThumbPicture))
+    , m_thumbHoverPicture(QString::fromLatin1(kThumbPicture))
+    , m_selectedPicture(QString::fromLatin1(kSelectedPicture))
 {
     setAcceptHoverEvents(true);
     setDragPolicy(NotDragWindow);

@@ -1,8 +1,8 @@
 // The badge handlers as the host paints them: noble widths and hover threshold, the
 // singer level picture cap, the mic queue badge and the video-together state behind it.
 
-#include "glimmerixtestmain.h"
 #include "cardtestcase.h"
+#include "glimmerixtestmain.h"
 
 #include "glimmerixhandle.h"
 #include "glimmerixonmaixu.h"
@@ -123,8 +123,7 @@ private Q_SLOTS:
         QFETCH(bool, card);
         const UID_T uid = 700 + UID_T(nobleValue);
         m_host.addUser(uid, QStringLiteral("h"), {{53, std::to_string(nobleValue)}});
-        m_host.kit().painter().hover(IndicatorView::OnAirCard, uid, -1, QPoint(10, 10),
-                                     m_host.channel().getWidget());
+        m_host.kit().painter().hover(IndicatorView::OnAirCard, uid, -1, QPoint(10, 10), m_host.channel().getWidget());
         QCOMPARE(mgr()->lastWindowRule().uid == std::uint32_t(uid), card);
         if (card)
             QCOMPARE(mgr()->lastWindowRule().kind, 1);
@@ -155,7 +154,9 @@ private Q_SLOTS:
         m_host.addUser(901, QStringLiteral("w"), {});
         m_host.channel().micQueue().setHolder(902);
         service.ticketActions().raise(
-            4, 5, QStringLiteral("VideoStreamState|{\"BMultiVideo\":\"true\",\"VideoTogetherUids\":[\"900\",\"901\",\"902\"]}"));
+            4, 5,
+            QStringLiteral(
+                "VideoStreamState|{\"BMultiVideo\":\"true\",\"VideoTogetherUids\":[\"900\",\"901\",\"902\"]}"));
         QVERIFY(GlimmerixOnMaixu::isVideoTogetherPeer(900));
         QVERIFY(!GlimmerixOnMaixu::isVideoTogetherPeer(902)); // holds the mic
 

@@ -1,8 +1,8 @@
 // Whole card flows: the component linked in, the host kit's services and service
 // connections, and the backend simulator over loopback.
 
-#include "glimmerixtestmain.h"
 #include "cardhost.h"
+#include "glimmerixtestmain.h"
 #include "simulatorcardtestcase.h"
 
 #include "GlimmerixProtocol.h"

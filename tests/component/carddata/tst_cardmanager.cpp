@@ -1,8 +1,8 @@
 // The on-air card manager: what entering and leaving a channel registers and undoes,
 // the mic queue cycle, ids of 2^32 and above, the card decision and the answers it stores.
 
-#include "glimmerixtestmain.h"
 #include "cardtestcase.h"
+#include "glimmerixtestmain.h"
 
 #include "GlimmerixProtocol.h"
 #include "onaircardmgr.h"
@@ -41,7 +41,7 @@ private Q_SLOTS:
         QVERIFY(!client());
         QCOMPARE(mgr()->nobleLevel(5), 0);
         QCOMPARE(mgr()->lastPos(), QPointF(10000, 10000));
-        m_host.enter(); // for cleanup
+        m_host.enter();                // for cleanup
         QVERIFY(!mgr()->isJoinAct(7)); // the set went with the channel
     }
 

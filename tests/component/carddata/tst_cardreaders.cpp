@@ -35,11 +35,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("utc"); // empty: no date
-        QTest::newRow("winter time") << "2015-03-09 08:00:00" << "2015-03-09T07:00:00Z";
-        QTest::newRow("summer time") << "2015-07-01 12:00:00" << "2015-07-01T10:00:00Z";
-        QTest::newRow("skipped hour") << "2015-03-29 02:30:00" << "2015-03-29T01:30:00Z";
-        QTest::newRow("date alone") << "2015-03-29" << "";
-        QTest::newRow("hour 25") << "2015-03-09 25:00:00" << "";
+        QTest::newRow("winter time") << "2015-03-09 08:00:00"
+                                     << "2015-03-09T07:00:00Z";
+        QTest::newRow("summer time") << "2015-07-01 12:00:00"
+                                     << "2015-07-01T10:00:00Z";
+        QTest::newRow("skipped hour") << "2015-03-29 02:30:00"
+                                      << "2015-03-29T01:30:00Z";
+        QTest::newRow("date alone") << "2015-03-29"
+                                    << "";
+        QTest::newRow("hour 25") << "2015-03-09 25:00:00"
+                                 << "";
     }
 
     void nobleEndDate()
@@ -51,7 +56,8 @@ private Q_SLOTS:
         info.uid = 88;
         info.props = {{25, text.toStdString()}};
         m_host.protocol()->onConnectionDataArrived(m_host.protocol()->appIdConnId(),
-                                                   sox::answer::envelope(32, 3, sox::answer::nobleInfoAnswerBody(info)));
+                                                   sox::answer::envelope(32, 3,
+                                                                         sox::answer::nobleInfoAnswerBody(info)));
         QVERIFY(mgr()->hasNobleInfo(88));
         const QDateTime date = mgr()->nobleInfo(88).expireDate;
         QCOMPARE(date.isValid(), !utc.isEmpty());
@@ -68,7 +74,8 @@ private Q_SLOTS:
         for (const char* id : {"16", "8", "3"})
             info.medals.push_back(sox::PropertyMap{{16, id}});
         m_host.protocol()->onConnectionDataArrived(m_host.protocol()->appIdConnId(),
-                                          sox::answer::envelope(32, 3, sox::answer::nobleInfoAnswerBody(info)));
+                                                   sox::answer::envelope(32, 3,
+                                                                         sox::answer::nobleInfoAnswerBody(info)));
         QCOMPARE(mgr()->nobleInfo(89).medals, (QList<std::uint32_t>{16, 8, 3}));
     }
 
@@ -112,7 +119,8 @@ private Q_SLOTS:
         sox::BlockBuffer buffer;
         sox::Pack pack(buffer);
         sox::answer::marshal(pack, combo);
-        m_host.protocol()->onConnectionDataArrived(m_host.protocol()->appIdEntConnId(), sox::answer::envelope(300, 120, pack.str()));
+        m_host.protocol()->onConnectionDataArrived(m_host.protocol()->appIdEntConnId(),
+                                                   sox::answer::envelope(300, 120, pack.str()));
         if (subscribed < 0) {
             QCOMPARE(repaints.repaints().size(), 0);
             QVERIFY(mgr()->nobleInfo(33).subscribed);
@@ -131,9 +139,10 @@ private Q_SLOTS:
         m_backend.data().setLevelReply(user, body);
         QCOMPARE(ModuleMgr::instance()->getImid(user), 0);
         QList<KtLog::LogLine> lines;
-        QTRY_VERIFY_WITH_TIMEOUT(
-            (lines = m_host.kit().logs().withTag(QStringLiteral("EntProtocol::onRspGlimmerixData")), !lines.isEmpty()),
-            10000);
+        QTRY_VERIFY_WITH_TIMEOUT((lines =
+                                      m_host.kit().logs().withTag(QStringLiteral("EntProtocol::onRspGlimmerixData")),
+                                  !lines.isEmpty()),
+                                 10000);
         m_backend.data().setLevelReply(user, QByteArray());
         QCOMPARE(lines.size(), 1);
         const QString text = lines.first().text;

@@ -1,8 +1,8 @@
 // Pictures and photos on their way into the picture folder: the component linked in,
 // the host kit's HTTP manager and the backend simulator's pictures over loopback.
 
-#include "glimmerixtestmain.h"
 #include "cardhost.h"
+#include "glimmerixtestmain.h"
 #include "simulatorcardtestcase.h"
 
 #include "GlimmerixProtocol.h"
@@ -125,9 +125,8 @@ private Q_SLOTS:
         CommonDownload* downloader = CommonDownload::instance();
         QSignalSpy done(downloader, &CommonDownload::downloadDoneSig);
         int requests = 0;
-        const int observer = KTHttpManager::addRequestObserver([&](const KTHttpRequest& request) {
-            requests += request.url() == url ? 1 : 0;
-        });
+        const int observer = KTHttpManager::addRequestObserver(
+            [&](const KTHttpRequest& request) { requests += request.url() == url ? 1 : 0; });
         QCOMPARE(downloader->getImgPath(0, QStringLiteral("medalImageSmall_16"), url), QString());
         QCOMPARE(requests, 1);
 

@@ -1,9 +1,9 @@
 // The HTTP side of the card data: the level reply, the logged-in jump address and the
 // pages waiting for a ticket.
 
-#include "glimmerixtestmain.h"
 #include "cardtestcase.h"
 #include "daylightsavingzone.h"
+#include "glimmerixtestmain.h"
 
 #include "entprotocol.h"
 
@@ -37,23 +37,23 @@ private Q_SLOTS:
             << true << true << 3u << 7u << 3u << "2015/3/9";
         QTest::newRow("result 1") << QStringLiteral("{\"result\":\"1\",\"levelOrderMap\":[]}") << false << true << 0u
                                   << 0u << 0u << "";
-        QTest::newRow("other user node") << reply("123", "\"max_level\":\"7\"") << false << true << 0u << 0u << 0u << "";
+        QTest::newRow("other user node") << reply("123", "\"max_level\":\"7\"") << false << true << 0u << 0u << 0u
+                                         << "";
         QTest::newRow("non-singer first")
             << reply("12345", "\"is_singer\":\"false\",\"max_level\":\"20\"") << true << false << 0u << 0u << 0u << "";
-        QTest::newRow("noble abc")
-            << reply("12345", "\"min_level\":\"3\",\"max_level\":\"7\",\"noble\":\"abc\"") << true << true << 3u << 7u
-            << 0u << "";
+        QTest::newRow("noble abc") << reply("12345", "\"min_level\":\"3\",\"max_level\":\"7\",\"noble\":\"abc\"")
+                                   << true << true << 3u << 7u << 0u << "";
         QTest::newRow("date alone") << reply("12345", "\"expire_date\":\"2015-03-09\"") << true << true << 0u << 0u
                                     << 0u << "";
         // Read in a zone with daylight saving (below): 02:30 on that day does not exist
         // as a local time, and the date must survive that.
-        QTest::newRow("skipped local hour") << reply("12345", "\"expire_date\":\"2015-03-29 02:30:00\"") << true
-                                            << true << 0u << 0u << 0u << "2015/3/29";
+        QTest::newRow("skipped local hour") << reply("12345", "\"expire_date\":\"2015-03-29 02:30:00\"") << true << true
+                                            << 0u << 0u << 0u << "2015/3/29";
         QTest::newRow("hour 25") << reply("12345", "\"expire_date\":\"2015-03-09 25:00:00\"") << true << true << 0u
                                  << 0u << 0u << "";
         QTest::newRow("not json") << QStringLiteral("{\"result\":") << false << true << 0u << 0u << 0u << "";
-        QTest::newRow("members swapped")
-            << QStringLiteral("{\"levelOrderMap\":[],\"result\":\"0\"}") << false << true << 0u << 0u << 0u << "";
+        QTest::newRow("members swapped") << QStringLiteral("{\"levelOrderMap\":[],\"result\":\"0\"}") << false << true
+                                         << 0u << 0u << 0u << "";
     }
 
     void levelReplyWalk()
@@ -86,8 +86,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("page");
         QTest::addColumn<QString>("encoded");
-        QTest::newRow("reserved") << "http://a/b?c=d&e f" << "http%3A%2F%2Fa%2Fb%3Fc%3Dd%26e%20f";
-        QTest::newRow("unreserved") << "AZaz09-._~" << "AZaz09-._~";
+        QTest::newRow("reserved") << "http://a/b?c=d&e f"
+                                  << "http%3A%2F%2Fa%2Fb%3Fc%3Dd%26e%20f";
+        QTest::newRow("unreserved") << "AZaz09-._~"
+                                    << "AZaz09-._~";
         QTest::newRow("utf-8") << QString::fromUtf8("\xc3\xa9") << "%C3%A9";
     }
 

@@ -1,8 +1,8 @@
 // Downloaded pictures: the download queue, the file names taken from addresses and the
 // cleaning of the cache folder.
 
-#include "glimmerixtestmain.h"
 #include "cardtestcase.h"
+#include "glimmerixtestmain.h"
 
 #include "commondownload.h"
 #include "onaircardmgr.h"
@@ -52,12 +52,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("url");
         QTest::addColumn<QString>("name");
-        QTest::newRow("extension cut at first dot") << "http://h/p/medal_12.small.png" << "medal_12";
-        QTest::newRow("backslash later") << "http://h/p\\x.png" << "x";
-        QTest::newRow("ends with slash") << "http://h/p/" << "";
-        QTest::newRow("no separator") << "medal.png" << "";
-        QTest::newRow("separator at 0") << "/medal.png" << "";
-        QTest::newRow("leading dot kept") << "http://h/.hidden" << ".hidden";
+        QTest::newRow("extension cut at first dot") << "http://h/p/medal_12.small.png"
+                                                    << "medal_12";
+        QTest::newRow("backslash later") << "http://h/p\\x.png"
+                                         << "x";
+        QTest::newRow("ends with slash") << "http://h/p/"
+                                         << "";
+        QTest::newRow("no separator") << "medal.png"
+                                      << "";
+        QTest::newRow("separator at 0") << "/medal.png"
+                                        << "";
+        QTest::newRow("leading dot kept") << "http://h/.hidden"
+                                          << ".hidden";
     }
 
     void fileNames()
@@ -81,7 +87,8 @@ private Q_SLOTS:
         QVERIFY(cache.mkpath(QStringLiteral("glimmeriximg/0/sub")));
         QVERIFY(touch(root + QStringLiteral("glimmeriximg/0/a.png")));
         QVERIFY(touch(root + QStringLiteral("glimmeriximg/0/sub/b.png")));
-        QVERIFY(QFile::link(outside.filePath(QStringLiteral("keep.txt")), root + QStringLiteral("glimmeriximg/0/link")));
+        QVERIFY(
+            QFile::link(outside.filePath(QStringLiteral("keep.txt")), root + QStringLiteral("glimmeriximg/0/link")));
         QVERIFY(cache.mkpath(QStringLiteral("glimmeriximg12345/deep")));
         QVERIFY(touch(root + QStringLiteral("glimmeriximg12345/deep/c.png")));
         QVERIFY(cache.mkpath(QStringLiteral("glimmeriximg12345a")));
@@ -96,7 +103,7 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(root + QStringLiteral("glimmeriximg12345")));
         QVERIFY(QFileInfo::exists(root + QStringLiteral("glimmeriximg12345a")));
         QVERIFY(!QFileInfo(root + QStringLiteral("glimmeriximg999")).isSymLink()); // the link went
-        QVERIFY(QFileInfo::exists(outside.filePath(QStringLiteral("keep.txt"))));    // its targets stay
+        QVERIFY(QFileInfo::exists(outside.filePath(QStringLiteral("keep.txt"))));  // its targets stay
         QVERIFY(QFileInfo::exists(outside.filePath(QStringLiteral("d/inner.txt"))));
     }
 

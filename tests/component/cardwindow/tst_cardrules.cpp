@@ -1,9 +1,9 @@
 // The card window's rules that need no card: the music box volume level, the plate
 // style table, the photo crop, the placement beside the cursor, the renewal strip's
 // text, the page addresses, and the photo strip's list on a card built from the layout.
-#include "glimmerixtestmain.h"
 #include "cardaudioplayer.h"
 #include "cardsites.h"
+#include "glimmerixtestmain.h"
 #include "glimmerixwindow.h"
 #include "platestyle.h"
 #include "userimageshowcontroller.h"
@@ -142,8 +142,8 @@ private Q_SLOTS:
             for (int x = 0; x < 69; ++x)
                 wide.setPixel(x, y, qRgb(0, 0, 0)); // 68 scaled columns of black
         const QImage wideCrop = UserImageShowController::coverCrop(QPixmap::fromImage(wide), 262, 197).toImage();
-        QVERIFY(qRed(wideCrop.pixel(0, 100)) < 40);   // column 66 of 394 is still black
-        QVERIFY(qRed(wideCrop.pixel(4, 100)) > 200);  // column 70 is white
+        QVERIFY(qRed(wideCrop.pixel(0, 100)) < 40);  // column 66 of 394 is still black
+        QVERIFY(qRed(wideCrop.pixel(4, 100)) > 200); // column 70 is white
 
         QImage tall(200, 400, QImage::Format_RGB32);
         tall.fill(Qt::white);
@@ -151,8 +151,8 @@ private Q_SLOTS:
             for (int x = 0; x < 200; ++x)
                 tall.setPixel(x, y, qRgb(0, 0, 0)); // rows 0..164 once scaled
         const QImage tallCrop = UserImageShowController::coverCrop(QPixmap::fromImage(tall), 262, 197).toImage();
-        QVERIFY(qRed(tallCrop.pixel(131, 0)) < 40);   // row 163 of 524 is black
-        QVERIFY(qRed(tallCrop.pixel(131, 5)) > 200);  // row 168 is white
+        QVERIFY(qRed(tallCrop.pixel(131, 0)) < 40);  // row 163 of 524 is black
+        QVERIFY(qRed(tallCrop.pixel(131, 5)) > 200); // row 168 is white
     }
 
     void coverCropKeepsWhatItCannotCrop()
@@ -171,13 +171,14 @@ private Q_SLOTS:
         QTest::addColumn<QSize>("screen");
         QTest::addColumn<QPoint>("topLeft");
         const QSize fullHd(1920, 1080);
-        QTest::newRow("lower half: above the cursor") << QPoint(500, 700) << QSize(270, 305) << fullHd << QPoint(480, 405);
+        QTest::newRow("lower half: above the cursor")
+            << QPoint(500, 700) << QSize(270, 305) << fullHd << QPoint(480, 405);
         QTest::newRow("exactly half: below") << QPoint(500, 540) << QSize(270, 305) << fullHd << QPoint(480, 520);
         QTest::newRow("upper half: below") << QPoint(500, 100) << QSize(270, 262) << fullHd << QPoint(480, 80);
         QTest::newRow("right edge reached") << QPoint(1670, 100) << QSize(270, 262) << fullHd << QPoint(1650, 80);
         QTest::newRow("right edge not reached") << QPoint(1669, 100) << QSize(270, 262) << fullHd << QPoint(1649, 80);
-        QTest::newRow("odd height halves down") << QPoint(10, 500) << QSize(270, 228) << QSize(800, 1001)
-                                                << QPoint(-10, 480);
+        QTest::newRow("odd height halves down")
+            << QPoint(10, 500) << QSize(270, 228) << QSize(800, 1001) << QPoint(-10, 480);
     }
     void placement()
     {
@@ -207,10 +208,10 @@ private Q_SLOTS:
         QTest::newRow("expired, level 105") << -1 << 0 << 105 << king << expired;
         QTest::newRow("reached now, level 105") << 0 << 0 << 105 << king << expired;
         // A backend name holding placeholders stays as it came, the days in their place.
-        QTest::newRow("name with placeholders") << 2 << 0 << 5 << QStringLiteral("%2%1")
-                                                << QString::fromUtf16(u"%2%1身份2天后到期，续费获赠红钻券");
-        QTest::newRow("expired, name with placeholders") << -1 << 0 << 105 << QStringLiteral("%1")
-                                                         << QString::fromUtf16(u"您的%1身份已过期，续费获赠红钻券");
+        QTest::newRow("name with placeholders")
+            << 2 << 0 << 5 << QStringLiteral("%2%1") << QString::fromUtf16(u"%2%1身份2天后到期，续费获赠红钻券");
+        QTest::newRow("expired, name with placeholders")
+            << -1 << 0 << 105 << QStringLiteral("%1") << QString::fromUtf16(u"您的%1身份已过期，续费获赠红钻券");
     }
     void renewalTip()
     {
@@ -237,7 +238,8 @@ private Q_SLOTS:
         QCOMPARE(sites.albumPage(QStringLiteral("http://m.example.test:8080/zone/880001/?page=albumList")), album);
         QCOMPARE(sites.albumPage(QStringLiteral("https://m.example.test:8080/zone/880001")), album);
         // Another host's zone is left as it is.
-        QCOMPARE(sites.albumPage(QStringLiteral("http://other.test/zone/1")), QStringLiteral("http://other.test/zone/1"));
+        QCOMPARE(sites.albumPage(QStringLiteral("http://other.test/zone/1")),
+                 QStringLiteral("http://other.test/zone/1"));
     }
 
     void photoList_data()

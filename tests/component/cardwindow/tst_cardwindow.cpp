@@ -1,8 +1,8 @@
 // The info card through the card manager, the window manager and the real layout on
 // the host kit: what a hover builds and shows, how the card fills, updates and closes,
 // the pages it opens, and the renewal tips window.
-#include "glimmerixtestmain.h"
 #include "cardtestcase.h"
+#include "glimmerixtestmain.h"
 
 #include "GlimmerixProtocol.h"
 #include "cardaudioplayer.h"
@@ -159,10 +159,14 @@ private Q_SLOTS:
         QTest::addColumn<int>("height");
         QTest::addColumn<QString>("box");        // the box the kind shows
         QTest::addColumn<QString>("background"); // that box's background picture
-        QTest::newRow("singer with medals") << 0 << 2 << 305 << "SingerBox" << "photo-bg.png";
-        QTest::newRow("singer without medals") << 0 << 0 << 271 << "SingerBox" << "r-photo-bg.png";
-        QTest::newRow("noble with medals") << 1 << 2 << 262 << "CarBox" << "car-bg.png";
-        QTest::newRow("noble without medals") << 1 << 0 << 228 << "CarBox" << "r-car-bg.png";
+        QTest::newRow("singer with medals") << 0 << 2 << 305 << "SingerBox"
+                                            << "photo-bg.png";
+        QTest::newRow("singer without medals") << 0 << 0 << 271 << "SingerBox"
+                                               << "r-photo-bg.png";
+        QTest::newRow("noble with medals") << 1 << 2 << 262 << "CarBox"
+                                           << "car-bg.png";
+        QTest::newRow("noble without medals") << 1 << 0 << 228 << "CarBox"
+                                              << "r-car-bg.png";
     }
     void cardBoxesByKind()
     {
@@ -190,7 +194,6 @@ private Q_SLOTS:
         // The box the kind shows starts right below the title.
         QCOMPARE(widget<KivWidget>(box.toLatin1().constData())->mapToScene(QPointF(0, 0)), QPointF(0, 70));
         QCOMPARE(KivWinAPI::stackingOrder().constLast(), card); // raised
-
     }
 
     // Where the filled card puts its boxes: the medal row follows the box the kind shows.
@@ -203,7 +206,8 @@ private Q_SLOTS:
         QTest::newRow("singer: medal label keeps its width") << 0 << "XzLabel" << QRectF(16, 280, 120, 16);
         QTest::newRow("singer: more") << 0 << "More" << QRectF(220, 271, 33, 28);
         for (int i = 0; i < 6; ++i)
-            QTest::addRow("singer: medal %d", i) << 0 << QStringLiteral("xz%1").arg(i) << QRectF(44 + 22 * i, 278, 16, 18);
+            QTest::addRow("singer: medal %d", i)
+                << 0 << QStringLiteral("xz%1").arg(i) << QRectF(44 + 22 * i, 278, 16, 18);
         QTest::newRow("singer: notice on the photo's foot") << 0 << "Notice" << QRectF(164, 246, 89, 12);
         QTest::newRow("noble: car box follows the title") << 1 << "CarBox" << QRectF(0, 70, 270, 158);
         QTest::newRow("noble: car") << 1 << "Car" << QRectF(66, 118, 150, 80);
@@ -238,14 +242,16 @@ private Q_SLOTS:
         QCOMPARE(card->size(), QSize(270, 305));
         const QImage rendered = card->renderToImage();
 
-        const auto draw = [](QPainter& painter, const char* name, const QRectF& rect, int frameType = KivFrameOnePiece) {
+        const auto draw = [](QPainter& painter, const char* name, const QRectF& rect,
+                             int frameType = KivFrameOnePiece) {
             KivTheme::drawImage(&painter, rect, KivTheme::getImage(image(name)), frameType);
         };
         QImage reference(270, 305, QImage::Format_ARGB32_Premultiplied);
         reference.fill(Qt::transparent);
         {
             QPainter painter(&reference);
-            painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
+            painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform
+                                   | QPainter::TextAntialiasing);
             draw(painter, "space.png", QRectF(0, 0, 270, 305));
             draw(painter, "photo-bg.png", QRectF(0, 70, 270, 201));
             draw(painter, "bg-null.png", QRectF(4, 70, 262, 197));
@@ -254,8 +260,8 @@ private Q_SLOTS:
             draw(painter, "title-null.png", QRectF(0, 14, 270, 56));
             QFont font;
             font.setPixelSize(12);
-            KivLabelWidget::drawText(&painter, QRectF(69, 44, 190, 26), QString::fromUtf16(u"星光歌手"), font, Qt::white,
-                                     Qt::AlignLeft | Qt::AlignVCenter);
+            KivLabelWidget::drawText(&painter, QRectF(69, 44, 190, 26), QString::fromUtf16(u"星光歌手"), font,
+                                     Qt::white, Qt::AlignLeft | Qt::AlignVCenter);
             draw(painter, "newlv/big/37.png", QRectF(4, 0, 60, 66), KivFrameFit);
             draw(painter, "xz-bg.png", QRectF(0, 271, 270, 34));
             KivLabelWidget::drawText(&painter, QRectF(16, 280, 120, 16), QString::fromUtf16(u"勋章"), font,
@@ -287,7 +293,8 @@ private Q_SLOTS:
         // A layout the reader cannot build: no frame, and every later step does nothing.
         window()->CreateCoreWindow(QStringLiteral(":/theme/entglimmerix/resources/layout/missing.xml"), nullptr);
         QVERIFY(!window()->frame());
-        QCOMPARE(m_host.logCount(QStringLiteral("GlimmerixWindow::CreateCoreWindow"), QStringLiteral("createFrom xml return null")),
+        QCOMPARE(m_host.logCount(QStringLiteral("GlimmerixWindow::CreateCoreWindow"),
+                                 QStringLiteral("createFrom xml return null")),
                  1);
         window()->initCard(CardRule{std::uint32_t(kOther), SingerCard, true});
         window()->fillSingerInfo(singerRecord(std::uint32_t(kOther)));
@@ -302,7 +309,8 @@ private Q_SLOTS:
         IZQUICreator* creator = &m_host.kit().componentLevelService();
         root.setService(kCommonComponentLevelServiceId, comptr<IUnk>(static_cast<IUnk*>(creator)));
         QVERIFY(!m_host.cardFrame());
-        QCOMPARE(m_host.logCount(QStringLiteral("GlimmerixWindow::CreateCoreWindow"), QStringLiteral("IZQUICreatorPtr is null")),
+        QCOMPARE(m_host.logCount(QStringLiteral("GlimmerixWindow::CreateCoreWindow"),
+                                 QStringLiteral("IZQUICreatorPtr is null")),
                  1);
     }
 
@@ -379,8 +387,8 @@ private Q_SLOTS:
         NobleInfo noble = nobleRecord(std::uint32_t(kOther), 7);
         // Medal 102 has no picture yet.
         for (std::uint32_t medal : noble.medals) {
-            mgr()->addMedalInfo(MedalInfo{medal, QString(),
-                                          medal == 102 ? QString() : QStringLiteral("/medals/%1.png").arg(medal)});
+            mgr()->addMedalInfo(
+                MedalInfo{medal, QString(), medal == 102 ? QString() : QStringLiteral("/medals/%1.png").arg(medal)});
         }
         hover(noble, NobleCard);
         QVERIFY(m_host.shownCard());
@@ -413,13 +421,29 @@ private Q_SLOTS:
         QTest::addColumn<QString>("plate"); // empty: no plate shown
         QTest::addColumn<QString>("shownText");
         QTest::addColumn<QColor>("color");
-        QTest::newRow("(1, 9)") << 1 << 1 << 9 << "GLX 001" << "car-bg.png" << "lp02" << "GLX 001" << QColor(Qt::white);
-        QTest::newRow("(5, 5)") << 1 << 5 << 5 << "GLX 001" << "car-bg.png" << "lp01" << "GLX 001" << QColor(Qt::white);
-        QTest::newRow("(2, 7)") << 3 << 2 << 7 << "GLX 001" << "car-bg.png" << "lp09" << "GLX 001" << QColor(Qt::black);
-        QTest::newRow("empty plate text") << 1 << 2 << 1 << "" << "car-bg.png" << "lp08"
-                                          << QString::fromUtf16(u"暂无车牌") << QColor(Qt::white);
-        QTest::newRow("no car") << 2 << 2 << 1 << "GLX 001" << "car-null.png" << "" << "" << QColor();
-        QTest::newRow("car state 0") << 0 << 2 << 1 << "GLX 001" << "car-bg.png" << "" << "" << QColor();
+        QTest::newRow("(1, 9)") << 1 << 1 << 9 << "GLX 001"
+                                << "car-bg.png"
+                                << "lp02"
+                                << "GLX 001" << QColor(Qt::white);
+        QTest::newRow("(5, 5)") << 1 << 5 << 5 << "GLX 001"
+                                << "car-bg.png"
+                                << "lp01"
+                                << "GLX 001" << QColor(Qt::white);
+        QTest::newRow("(2, 7)") << 3 << 2 << 7 << "GLX 001"
+                                << "car-bg.png"
+                                << "lp09"
+                                << "GLX 001" << QColor(Qt::black);
+        QTest::newRow("empty plate text") << 1 << 2 << 1 << ""
+                                          << "car-bg.png"
+                                          << "lp08" << QString::fromUtf16(u"暂无车牌") << QColor(Qt::white);
+        QTest::newRow("no car") << 2 << 2 << 1 << "GLX 001"
+                                << "car-null.png"
+                                << ""
+                                << "" << QColor();
+        QTest::newRow("car state 0") << 0 << 2 << 1 << "GLX 001"
+                                     << "car-bg.png"
+                                     << ""
+                                     << "" << QColor();
     }
     void carBox()
     {
@@ -443,7 +467,8 @@ private Q_SLOTS:
         QCOMPARE(visible("CarTypeBg"), !plate.isEmpty());
         if (plate.isEmpty())
             return;
-        QCOMPARE(widget<KivImageWidget>("CarTypeBg")->imagePath(), kImages + QStringLiteral("platepk/%1.png").arg(plate));
+        QCOMPARE(widget<KivImageWidget>("CarTypeBg")->imagePath(),
+                 kImages + QStringLiteral("platepk/%1.png").arg(plate));
         auto* text = widget<KivLabelWidget>("CarType");
         QCOMPARE(text->text(), shownText);
         QCOMPARE(text->textColor(), color);
@@ -477,7 +502,8 @@ private Q_SLOTS:
             QVERIFY(!manager->cursorWatch().isActive());
         } else {
             QVERIFY(manager->IsGlimmerixWndOpen()); // closes the leftover, still answers true once
-            QCOMPARE(m_host.logCount(QStringLiteral("GlimmerixWindow::CoreWindowIsExist"), QStringLiteral("wnd is visible?false")),
+            QCOMPARE(m_host.logCount(QStringLiteral("GlimmerixWindow::CoreWindowIsExist"),
+                                     QStringLiteral("wnd is visible?false")),
                      1);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             QVERIFY(!manager->IsGlimmerixWndOpen());
@@ -596,7 +622,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("layout"); // empty: the card layout
         QTest::addColumn<QString>("widget");
-        QTest::addColumn<QString>("page");   // where the click lands; empty: nothing opens
+        QTest::addColumn<QString>("page"); // where the click lands; empty: nothing opens
         QTest::addColumn<bool>("jump");
         const QString main = QStringLiteral("https://127.0.0.1:18443");
         QTest::newRow("More") << QString() << "More" << main + "/u/photo/albums/880001" << true;
@@ -606,8 +632,10 @@ private Q_SLOTS:
         QTest::newRow("activity") << QString() << "activityJoinBtn"
                                   << "http://127.0.0.1:18080/act/2014spring_valentine/index.html?flag=kpt" << true;
         const QString older = QStringLiteral("GlimmerixWnd.xml");
-        QTest::newRow("older: feedback") << older << "feedback" << "https://feedback.test:8443/" << false;
-        QTest::newRow("older: zone") << older << "zoneImage" << "http://127.0.0.1:18080/" << false;
+        QTest::newRow("older: feedback") << older << "feedback"
+                                         << "https://feedback.test:8443/" << false;
+        QTest::newRow("older: zone") << older << "zoneImage"
+                                     << "http://127.0.0.1:18080/" << false;
         QTest::newRow("older: album") << older << "cameraPushButton"
                                       << "http://127.0.0.1:18080/zone/880001/?page=albumList" << true;
         QTest::newRow("older: settings, unset") << older << "setButton" << QString() << true;
@@ -621,9 +649,8 @@ private Q_SLOTS:
         QFETCH(bool, jump);
         mgr()->OnResSingerActivityInfo({{kOther, 1}});
         if (layout.isEmpty()) {
-            hover(nobleRecord(std::uint32_t(kOther), 1), widget == QLatin1String("Car") || widget == QLatin1String("xuFeiBtn")
-                                                             ? NobleCard
-                                                             : SingerCard);
+            hover(nobleRecord(std::uint32_t(kOther), 1),
+                  widget == QLatin1String("Car") || widget == QLatin1String("xuFeiBtn") ? NobleCard : SingerCard);
         } else {
             // The older card layout: built through the same window, its controls connected.
             mgr()->OnResSingerInfo(singerRecord(std::uint32_t(kOther)));
@@ -768,7 +795,8 @@ private Q_SLOTS:
         tips->onKnowLabelClicked();
         tips->onXuFeiLabelClicked();
         QVERIFY(tips->tipsFrame());
-        QMetaObject::invokeMethod(tips->tipsFrame()->findChild<KivLabelWidget*>(QStringLiteral("xuFeiLabel")), "clicked");
+        QMetaObject::invokeMethod(tips->tipsFrame()->findChild<KivLabelWidget*>(QStringLiteral("xuFeiLabel")),
+                                  "clicked");
         QCOMPARE(openedLanding(), QStringLiteral("https://127.0.0.1:18443/i/privilege/noble"));
         QMetaObject::invokeMethod(know, "clicked");
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

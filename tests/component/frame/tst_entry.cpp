@@ -72,8 +72,8 @@ private Q_SLOTS:
         QTest::newRow("null id") << QByteArray() << false << true << 0x80004005u;
         QTest::newRow("wrong id before aggregation") << QByteArray("x") << true << true << 0x80004005u;
         QTest::newRow("aggregation") << QByteArray("com.zq.entglimmerix") << true << true << 0x80040110u;
-        QTest::newRow("aggregation before null out") << QByteArray("com.zq.entglimmerix") << true << false
-                                                     << 0x80040110u;
+        QTest::newRow("aggregation before null out")
+            << QByteArray("com.zq.entglimmerix") << true << false << 0x80040110u;
         QTest::newRow("null out") << QByteArray("com.zq.entglimmerix") << false << false << 0x80004003u;
     }
 
@@ -86,9 +86,9 @@ private Q_SLOTS:
 
         comptr<Outer> outer(new Outer);
         void* out = kUntouched;
-        const KTRESULT result = m_host.library().createComInstance(
-            componentId.isNull() ? nullptr : componentId.constData(), withOuter ? outer.get() : nullptr,
-            withOut ? &out : nullptr);
+        const KTRESULT result =
+            m_host.library().createComInstance(componentId.isNull() ? nullptr : componentId.constData(),
+                                               withOuter ? outer.get() : nullptr, withOut ? &out : nullptr);
         QCOMPARE(static_cast<quint32>(result), expected);
         QCOMPARE(out, kUntouched);
     }

@@ -1,8 +1,8 @@
 // The component frame from inside: entglimmerix_core linked in, the host kit's
 // services without its library loader.
 
-#include "glimmerixtestmain.h"
 #include "entryapi.h"
+#include "glimmerixtestmain.h"
 #include "logstream.h"
 #include "modulemgr.h"
 
@@ -95,7 +95,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
 
         // With the channel, buddy and UI creator services withheld.
-        QTest::newRow("channel info") << QByteArray("getchannelInfo") << QStringLiteral("IZQChannelInfomationPtr is null");
+        QTest::newRow("channel info") << QByteArray("getchannelInfo")
+                                      << QStringLiteral("IZQChannelInfomationPtr is null");
         QTest::newRow("user list") << QByteArray("getChannelUserListPtr") << QString();
         QTest::newRow("mic queue") << QByteArray("getChannelMaiXuListPtr")
                                    << QStringLiteral("IZQChannelMaiXuListPtr is null");
@@ -138,8 +139,12 @@ private Q_SLOTS:
 
         const auto& reports = m_host.mainFrameService().reports();
         QCOMPARE(reports.size(), std::size_t(2));
-        const QByteArray failure = QByteArray::fromHex("07000000" "03000000" "1300") + "com.zq.entglimmerix"
-                                   + QByteArray::fromHex("21030000" "0000");
+        const QByteArray failure = QByteArray::fromHex("07000000"
+                                                       "03000000"
+                                                       "1300")
+                                 + "com.zq.entglimmerix"
+                                 + QByteArray::fromHex("21030000"
+                                                       "0000");
         QCOMPARE(failure.size(), 35);
         QCOMPARE(reports[0].bytes, failure);
         QCOMPARE(reports[0].kind, 1u);
@@ -154,8 +159,11 @@ private Q_SLOTS:
                  1);
 
         // Without component information: zero id and version, empty name.
-        QCOMPARE(EntryApi::buildLoadRecord(0, 0, QByteArray(), false),
-                 QByteArray::fromHex("00000000" "00000000" "0000" "21030000" "0000"));
+        QCOMPARE(EntryApi::buildLoadRecord(0, 0, QByteArray(), false), QByteArray::fromHex("00000000"
+                                                                                           "00000000"
+                                                                                           "0000"
+                                                                                           "21030000"
+                                                                                           "0000"));
     }
 
     // Without the service, or with the service but without its report interface, nothing
@@ -271,8 +279,8 @@ private Q_SLOTS:
         stream.appendBool(2);
         stream << "|";
         stream.appendBool(1);
-        stream << "|" << static_cast<const char*>(nullptr) << static_cast<const wchar_t*>(nullptr) << L"ü"
-               << u"ß" << std::string("é") << QByteArray("x") << qint64(-5);
+        stream << "|" << static_cast<const char*>(nullptr) << static_cast<const wchar_t*>(nullptr) << L"ü" << u"ß"
+               << std::string("é") << QByteArray("x") << qint64(-5);
         QCOMPARE(textOf(stream),
                  QString::fromUtf8("18446744073709551615|4294967295|-2147483648|true|false|false|true|üßéx-5"));
     }

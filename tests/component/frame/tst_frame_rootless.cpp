@@ -1,9 +1,9 @@
 // The entry's getters before any load: the root context, once stored by the first
 // onLoad, is never cleared, so this program never loads the component.
 
-#include "glimmerixtestmain.h"
 #include "entryapi.h"
 #include "getterlog.h"
+#include "glimmerixtestmain.h"
 
 #include "hostkit/hostkit.h"
 

@@ -30,21 +30,40 @@ QByteArray singerRecord()
 {
     return RawBytes()
         .u32(4)
-        .u32(1).str16("http://song")
-        .u32(22).str16("12")
-        .u32(22).str16("99") // repeated key: the first value stays
-        .u32(999).str16("unlisted")
-        .u32(2).str16("p1").str16("page1").str16("p2").str16("")
+        .u32(1)
+        .str16("http://song")
+        .u32(22)
+        .str16("12")
+        .u32(22)
+        .str16("99") // repeated key: the first value stays
+        .u32(999)
+        .str16("unlisted")
+        .u32(2)
+        .str16("p1")
+        .str16("page1")
+        .str16("p2")
+        .str16("")
         .bytes();
 }
 
 QByteArray nobleRecord()
 {
     return RawBytes()
-        .u32(0).u32(4321)
-        .u32(2).u32(3).str16("\xe5\x85\xac") .u32(25).str16("2030-01-02 03:04:05")
-        .u32(2).u32(1).u32(16).str16("8").u32(0)
-        .u32(1).str16("k").str16("v")
+        .u32(0)
+        .u32(4321)
+        .u32(2)
+        .u32(3)
+        .str16("\xe5\x85\xac")
+        .u32(25)
+        .str16("2030-01-02 03:04:05")
+        .u32(2)
+        .u32(1)
+        .u32(16)
+        .str16("8")
+        .u32(0)
+        .u32(1)
+        .str16("k")
+        .str16("v")
         .bytes();
 }
 
@@ -79,11 +98,14 @@ std::string compressedBody(Form form, std::uint32_t statedLength, const QByteArr
 {
     const QByteArray framed = RawBytes().u32(statedLength).str32(stream).bytes();
     switch (form) {
-    case SingerForm: return RawBytes().u8(1).u32(77).raw(framed).str();
-    case NobleForm: return RawBytes().raw(framed).str();
+    case SingerForm:
+        return RawBytes().u8(1).u32(77).raw(framed).str();
+    case NobleForm:
+        return RawBytes().raw(framed).str();
     case ActionForm:
         return RawBytes().u32(0).u32(2013).u32(15).str16(framed).u32(0).u32(1).str16("zipped").str16("").str();
-    case ComboForm: return RawBytes().u32(300).u32(120).u8(1).raw(framed).str();
+    case ComboForm:
+        return RawBytes().u32(300).u32(120).u8(1).raw(framed).str();
     }
     return {};
 }
@@ -91,10 +113,14 @@ std::string compressedBody(Form form, std::uint32_t statedLength, const QByteArr
 QByteArray innerOf(Form form)
 {
     switch (form) {
-    case SingerForm: return singerRecord();
-    case NobleForm: return nobleRecord();
-    case ActionForm: return activityResp();
-    case ComboForm: return actionList();
+    case SingerForm:
+        return singerRecord();
+    case NobleForm:
+        return nobleRecord();
+    case ActionForm:
+        return activityResp();
+    case ComboForm:
+        return actionList();
     }
     return {};
 }
@@ -131,7 +157,8 @@ QString readForm(Form form, const std::string& body)
 
 } // namespace
 
-class TestCatalogue : public QObject {
+class TestCatalogue : public QObject
+{
     Q_OBJECT
 
 private Q_SLOTS:
@@ -140,8 +167,19 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("packed");
         QTest::addColumn<QByteArray>("expected");
 
-        QTest::newRow("singer 1234") << q(makeSingerInfoRequest(1234)) << hexBytes("20000000" "00000000" "0400" "d2040000" "00000000");
-        QTest::newRow("noble 1234") << q(makeNobleInfoRequest(1234)) << hexBytes("20000000" "02000000" "0800" "d2040000" "00000000" "00000000");
+        QTest::newRow("singer 1234") << q(makeSingerInfoRequest(1234))
+                                     << hexBytes("20000000"
+                                                 "00000000"
+                                                 "0400"
+                                                 "d2040000"
+                                                 "00000000");
+        QTest::newRow("noble 1234") << q(makeNobleInfoRequest(1234))
+                                    << hexBytes("20000000"
+                                                "02000000"
+                                                "0800"
+                                                "d2040000"
+                                                "00000000"
+                                                "00000000");
 
         const QByteArray activity = RawBytes().u32(20140520).u32(2).u32(3).u32(7).u32(0).str16("").bytes();
         const QByteArray activityAction = RawBytes().raw(appAction(0, 2013, 14, activity)).u32(0).bytes();
@@ -188,13 +226,19 @@ private Q_SLOTS:
         QTest::addColumn<QString>("error");
 
         QTest::newRow("empty, nothing after") << RawBytes().u32(32).u32(1).u16(0).bytes() << QByteArray() << QString();
-        QTest::newRow("empty, then long") << RawBytes().u32(32).u32(1).u16(0).str32("long body").bytes() << QByteArray("long body") << QString();
-        QTest::newRow("short body, rest ignored") << RawBytes().u32(32).u32(1).str16("ab").str32("zz").u8(1).bytes() << QByteArray("ab") << QString();
+        QTest::newRow("empty, then long")
+            << RawBytes().u32(32).u32(1).u16(0).str32("long body").bytes() << QByteArray("long body") << QString();
+        QTest::newRow("short body, rest ignored")
+            << RawBytes().u32(32).u32(1).str16("ab").str32("zz").u8(1).bytes() << QByteArray("ab") << QString();
         // szLongMsg is not read at all behind a body: too few bytes for one are no error.
-        QTest::newRow("short body, then too little") << RawBytes().u32(32).u32(1).str16("ab").u16(5).bytes() << QByteArray("ab") << QString();
-        QTest::newRow("empty, then too little") << RawBytes().u32(32).u32(1).u16(0).u16(5).bytes() << QByteArray() << "pop_uint32: not enough data";
-        QTest::newRow("truncated body") << RawBytes().u32(32).u32(1).u16(9).raw("abc").bytes() << QByteArray() << "pop_fetch_ptr: not enough data";
-        QTest::newRow("no minType") << RawBytes().u32(32).u16(1).bytes() << QByteArray() << "pop_uint32: not enough data";
+        QTest::newRow("short body, then too little")
+            << RawBytes().u32(32).u32(1).str16("ab").u16(5).bytes() << QByteArray("ab") << QString();
+        QTest::newRow("empty, then too little")
+            << RawBytes().u32(32).u32(1).u16(0).u16(5).bytes() << QByteArray() << "pop_uint32: not enough data";
+        QTest::newRow("truncated body") << RawBytes().u32(32).u32(1).u16(9).raw("abc").bytes() << QByteArray()
+                                        << "pop_fetch_ptr: not enough data";
+        QTest::newRow("no minType") << RawBytes().u32(32).u16(1).bytes() << QByteArray()
+                                    << "pop_uint32: not enough data";
     }
 
     void envelopeBodies()
@@ -258,7 +302,8 @@ private Q_SLOTS:
 
         PAppActionEx tooShort;
         QCOMPARE(errorOf([&] {
-                     tooShort.unpack(RawBytes().raw(appAction(0, 2013, 15, "ab")).u32(1).str16("zipped").str16("x").str());
+                     tooShort.unpack(
+                         RawBytes().raw(appAction(0, 2013, 15, "ab")).u32(1).str16("zipped").str16("x").str());
                  }),
                  QStringLiteral("pop_uint32: not enough data"));
     }
@@ -296,7 +341,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("overBound");
         QTest::addColumn<QString>("error");
 
-        const struct {
+        const struct
+        {
             Form form;
             const char* name;
             const char* error;
@@ -406,9 +452,19 @@ private Q_SLOTS:
         singer.props = {{1, "http://song"}, {22, "12"}, {999, "unlisted"}};
         singer.photos = {{"p1", "page1"}, {"p2", ""}};
         QCOMPARE(q(answer::pack(singer)), RawBytes()
-                                               .u32(3).u32(1).str16("http://song").u32(22).str16("12").u32(999).str16("unlisted")
-                                               .u32(2).str16("p1").str16("page1").str16("p2").str16("")
-                                               .bytes());
+                                              .u32(3)
+                                              .u32(1)
+                                              .str16("http://song")
+                                              .u32(22)
+                                              .str16("12")
+                                              .u32(999)
+                                              .str16("unlisted")
+                                              .u32(2)
+                                              .str16("p1")
+                                              .str16("page1")
+                                              .str16("p2")
+                                              .str16("")
+                                              .bytes());
         tagResCardLightInfoZip singerAnswer;
         singerAnswer.unpack(answer::singerInfoAnswerBody(false, 77, singer));
         QVERIFY(!singerAnswer.success);
@@ -439,7 +495,8 @@ private Q_SLOTS:
         subs[0].isCancel = true;
         subs[0].res = {0, 11, 22, 5};
         subs[1].res = {1, 11, 22, 6};
-        QCOMPARE(q(answer::subscribeAnswerBody(subs, false)), RawBytes().u32(300).u32(120).u8(0).raw(actionList()).bytes());
+        QCOMPARE(q(answer::subscribeAnswerBody(subs, false)),
+                 RawBytes().u32(300).u32(120).u8(0).raw(actionList()).bytes());
         PComboAppActionCZipMsg combo;
         combo.unpack(answer::subscribeAnswerBody(subs, true));
         QVERIFY(combo.zipped);

@@ -44,7 +44,8 @@ QByteArray blob(std::uint32_t count, std::initializer_list<QByteArray> entries)
 
 } // namespace
 
-class TestLightRead : public QObject {
+class TestLightRead : public QObject
+{
     Q_OBJECT
 
 private Q_SLOTS:

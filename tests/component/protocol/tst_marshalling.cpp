@@ -27,7 +27,8 @@ QString unpackErrorOf(F&& f)
     return QString();
 }
 
-class Untraced : public Marshallable {
+class Untraced : public Marshallable
+{
 public:
     void marshal(Pack&) const override {}
     void unmarshal(Unpack&) override {}
@@ -35,7 +36,8 @@ public:
 
 } // namespace
 
-class TestMarshalling : public QObject {
+class TestMarshalling : public QObject
+{
     Q_OBJECT
 
 private Q_SLOTS:
@@ -44,7 +46,10 @@ private Q_SLOTS:
         BlockBuffer buffer;
         Pack p(buffer);
         p.push_uint32(258).push_uint16(258).push_uint8(7).push_bool(true);
-        QCOMPARE(packed(p), hexBytes("02010000" "0201" "07" "01"));
+        QCOMPARE(packed(p), hexBytes("02010000"
+                                     "0201"
+                                     "07"
+                                     "01"));
     }
 
     void emptyStrings()
@@ -52,7 +57,8 @@ private Q_SLOTS:
         BlockBuffer buffer;
         Pack p(buffer);
         p.push_varstr(std::string()).push_varstr32(std::string());
-        QCOMPARE(packed(p), hexBytes("0000" "00000000"));
+        QCOMPARE(packed(p), hexBytes("0000"
+                                     "00000000"));
     }
 
     void varstrLimit()
@@ -161,8 +167,12 @@ private Q_SLOTS:
         QTest::newRow("u8 of nothing") << QByteArray() << 0 << "pop_uint8: not enough data" << 0;
         QTest::newRow("u16 of 1") << hexBytes("01") << 1 << "pop_uint16: not enough data" << 1;
         QTest::newRow("u32 of 3") << hexBytes("aabbcc") << 2 << "pop_uint32: not enough data" << 3;
-        QTest::newRow("varstr 10 of 5") << hexBytes("0a00" "0102030405") << 3 << "pop_fetch_ptr: not enough data" << 5;
-        QTest::newRow("varstr32 short") << hexBytes("05000000" "01") << 4 << "pop_fetch_ptr: not enough data" << 1;
+        QTest::newRow("varstr 10 of 5") << hexBytes("0a00"
+                                                    "0102030405")
+                                        << 3 << "pop_fetch_ptr: not enough data" << 5;
+        QTest::newRow("varstr32 short") << hexBytes("05000000"
+                                                    "01")
+                                        << 4 << "pop_fetch_ptr: not enough data" << 1;
         QTest::newRow("varstr no length") << hexBytes("05") << 3 << "pop_uint16: not enough data" << 1;
     }
 
@@ -176,23 +186,38 @@ private Q_SLOTS:
         Unpack up(bytes.constData(), size_t(bytes.size()));
         const QString thrown = unpackErrorOf([&] {
             switch (op) {
-            case 0: up.pop_uint8(); break;
-            case 1: up.pop_uint16(); break;
-            case 2: up.pop_uint32(); break;
-            case 3: up.pop_varstr(); break;
-            case 4: up.pop_varstr32(); break;
+            case 0:
+                up.pop_uint8();
+                break;
+            case 1:
+                up.pop_uint16();
+                break;
+            case 2:
+                up.pop_uint32();
+                break;
+            case 3:
+                up.pop_varstr();
+                break;
+            case 4:
+                up.pop_varstr32();
+                break;
             }
         });
         QCOMPARE(thrown, error);
         // A failed integer pop leaves the cursor; a string's length is already consumed.
         QCOMPARE(int(up.size()), remainingAfter);
         if (remainingAfter > 0)
-            QCOMPARE(up.pop_uint8(), std::uint32_t(static_cast<unsigned char>(bytes.at(bytes.size() - remainingAfter))));
+            QCOMPARE(up.pop_uint8(),
+                     std::uint32_t(static_cast<unsigned char>(bytes.at(bytes.size() - remainingAfter))));
     }
 
     void readsValues()
     {
-        const QByteArray bytes = hexBytes("feffffff" "3412" "00" "02" "0300616263");
+        const QByteArray bytes = hexBytes("feffffff"
+                                          "3412"
+                                          "00"
+                                          "02"
+                                          "0300616263");
         Unpack up(bytes.constData(), size_t(bytes.size()));
         QCOMPARE(up.pop_uint32(), 0xfffffffeu);
         QCOMPARE(up.pop_uint16(), 0x1234u);
@@ -219,9 +244,11 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<bool>("prefilled");
-        const RawBytes descending = RawBytes().u32(4).u32(9).str16("a").u32(3).str16("b").u32(9).str16("c").u32(1).str16("d");
+        const RawBytes descending =
+            RawBytes().u32(4).u32(9).str16("a").u32(3).str16("b").u32(9).str16("c").u32(1).str16("d");
         QTest::newRow("descending with a repeat") << descending.bytes() << false;
-        QTest::newRow("ascending") << RawBytes().u32(3).u32(1).str16("x").u32(2).str16("").u32(7).str16("z").bytes() << false;
+        QTest::newRow("ascending") << RawBytes().u32(3).u32(1).str16("x").u32(2).str16("").u32(7).str16("z").bytes()
+                                   << false;
         QTest::newRow("into a filled map") << descending.bytes() << true;
         QTest::newRow("short after two entries")
             << RawBytes().u32(3).u32(9).str16("a").u32(3).str16("b").u32(1).u16(5).bytes() << false;
@@ -261,8 +288,17 @@ private Q_SLOTS:
         BlockBuffer buffer;
         Pack p(buffer);
         marshal_container(p, m);
-        QCOMPARE(packed(p), RawBytes().u32(4).u32(1).str16("a").u32(5).str16("replaced").u32(20).str16("first")
-                                .u32(30).str16("d").bytes());
+        QCOMPARE(packed(p), RawBytes()
+                                .u32(4)
+                                .u32(1)
+                                .str16("a")
+                                .u32(5)
+                                .str16("replaced")
+                                .u32(20)
+                                .str16("first")
+                                .u32(30)
+                                .str16("d")
+                                .bytes());
         QCOMPARE(m.count(30), size_t(1));
         QVERIFY_THROWS_EXCEPTION(std::out_of_range, m.at(2));
     }
@@ -298,9 +334,19 @@ private Q_SLOTS:
         marshal_container(p, pairs);
         marshal_container(p, maps);
         QCOMPARE(packed(p), RawBytes()
-                                .u32(2).u32(3).u32(9)
-                                .u32(2).str16("a").str16("b").str16("").str16("c")
-                                .u32(2).u32(1).u32(16).str16("5").u32(0)
+                                .u32(2)
+                                .u32(3)
+                                .u32(9)
+                                .u32(2)
+                                .str16("a")
+                                .str16("b")
+                                .str16("")
+                                .str16("c")
+                                .u32(2)
+                                .u32(1)
+                                .u32(16)
+                                .str16("5")
+                                .u32(0)
                                 .bytes());
 
         Unpack up(p.data(), p.size());

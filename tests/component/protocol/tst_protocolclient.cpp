@@ -2,8 +2,8 @@
 // as the service connections would hand them over, the light tests on the users'
 // property blobs and the photo queue.
 
-#include "glimmerixtestmain.h"
 #include "cardtestcase.h"
+#include "glimmerixtestmain.h"
 
 #include "GlimmerixProtocol.h"
 #include "onaircardmgr.h"
@@ -72,8 +72,9 @@ private Q_SLOTS:
         sox::answer::unpack(action.data, req);
         QCOMPARE(req.uids, (std::set<std::uint32_t>{3, 9}));
         QCOMPARE(m_host.logCount(QStringLiteral("CGlimmerixProtocol::ReqSingerActivityInfo"),
-                                 QStringLiteral("CGlimmerixProtocol Req PActivityBatchQuerySingerInfoReq:act_id=20140520; "
-                                                "uids_size=2")),
+                                 QStringLiteral(
+                                     "CGlimmerixProtocol Req PActivityBatchQuerySingerInfoReq:act_id=20140520; "
+                                     "uids_size=2")),
                  1);
     }
 
@@ -133,9 +134,15 @@ private Q_SLOTS:
                                      QStringLiteral("1 receive SingerInfo no LEVELNAME")}));
         QVERIFY(mgr()->hasSingerInfo(78));
 
-        client()->onConnectionDataArrived(client()->appIdConnId(),
-                                          singerAnswer(79, {{22, " 7x"}, {1, "l1"}, {2, "l2"}, {28, "3"}, {44, "l44"},
-                                                            {45, "l45"}, {121, "l121"}, {46, "l46"}, {27, "l27"}}));
+        client()->onConnectionDataArrived(client()->appIdConnId(), singerAnswer(79, {{22, " 7x"},
+                                                                                     {1, "l1"},
+                                                                                     {2, "l2"},
+                                                                                     {28, "3"},
+                                                                                     {44, "l44"},
+                                                                                     {45, "l45"},
+                                                                                     {121, "l121"},
+                                                                                     {46, "l46"},
+                                                                                     {27, "l27"}}));
         const SingerInfo info = mgr()->singerInfo(79);
         QCOMPARE(info.minlevel, 7);
         QCOMPARE(info.maxPicCount, 3);
@@ -167,8 +174,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("singerKey"); // key 20, else key 53
         QTest::addColumn<QByteArray>("value");
         QTest::addColumn<bool>("answer");
-        QTest::addColumn<int>("stored");  // level in the card manager's map
-        QTest::addColumn<bool>("kept");   // the map holds the user at all
+        QTest::addColumn<int>("stored");     // level in the card manager's map
+        QTest::addColumn<bool>("kept");      // the map holds the user at all
         QTest::addColumn<int>("storeLines"); // singer: insertSingerUidLvMap lines
 
         QTest::newRow("singer 0") << true << QByteArray("0") << false << 0 << true << 1;

@@ -69,18 +69,40 @@ QHash<QString, QSize> catalogue()
     sizes.insert(QStringLiteral("xunFei/red-bg.png"), QSize(262, 30));
     for (const char* name : {"btn-xf", "btn-xf-hover", "btn-xf-click"})
         sizes.insert(QStringLiteral("xunFei/%1.png").arg(QLatin1String(name)), QSize(38, 22));
-    const struct { const char* names; int w; int h; } flat[] = {
-        {"bg-null.png", 262, 197}, {"photo-bg.png", 270, 197}, {"r-photo-bg.png", 270, 201},
-        {"music-bg.png", 270, 30}, {"r-music-bg.png", 270, 34},
-        {"car-bg.png car-null.png r-car-bg.png r-car-null.png", 270, 158}, {"xz-bg.png", 270, 34},
-        {"title-null.png title-2.png title-4.png title-5.png", 270, 56}, {"jw-gw.png", 60, 66}, {"icon-s-gw.png", 24, 25},
-        {"icon-notice.png icon-notice-01.png", 89, 12}, {"icon_live_notice_check.png icon_live_notice_uncheck.png", 61, 16},
-        {"icon_heart.png", 16, 16}, {"btn_join.png", 75, 26}, {"btn-l.png btn-r.png", 29, 48},
-        {"btn-more.png btn-more-hover.png btn-more-click.png", 33, 29}, {"close-01.png close-02.png close-03.png", 22, 22},
-        {"space.png", 145, 226}, {"tips-box.png", 160, 72}, {"bg_home.png", 212, 28}, {"bg_music.png", 218, 21},
-        {"photo_grey.jpg", 212, 167}, {"line_mic.png", 289, 58},
-        {"ChristmasTaillight.png icon-xz.png not_singer.png", 16, 16}, {"icon-play.png icon-stop.png", 14, 14},
-        {"lv.png", 15, 11}, {"bg_not_11lv.png", 262, 197}, {"picviewer_loading.gif", 50, 50},
+    const struct
+    {
+        const char* names;
+        int w;
+        int h;
+    } flat[] = {
+        {"bg-null.png", 262, 197},
+        {"photo-bg.png", 270, 197},
+        {"r-photo-bg.png", 270, 201},
+        {"music-bg.png", 270, 30},
+        {"r-music-bg.png", 270, 34},
+        {"car-bg.png car-null.png r-car-bg.png r-car-null.png", 270, 158},
+        {"xz-bg.png", 270, 34},
+        {"title-null.png title-2.png title-4.png title-5.png", 270, 56},
+        {"jw-gw.png", 60, 66},
+        {"icon-s-gw.png", 24, 25},
+        {"icon-notice.png icon-notice-01.png", 89, 12},
+        {"icon_live_notice_check.png icon_live_notice_uncheck.png", 61, 16},
+        {"icon_heart.png", 16, 16},
+        {"btn_join.png", 75, 26},
+        {"btn-l.png btn-r.png", 29, 48},
+        {"btn-more.png btn-more-hover.png btn-more-click.png", 33, 29},
+        {"close-01.png close-02.png close-03.png", 22, 22},
+        {"space.png", 145, 226},
+        {"tips-box.png", 160, 72},
+        {"bg_home.png", 212, 28},
+        {"bg_music.png", 218, 21},
+        {"photo_grey.jpg", 212, 167},
+        {"line_mic.png", 289, 58},
+        {"ChristmasTaillight.png icon-xz.png not_singer.png", 16, 16},
+        {"icon-play.png icon-stop.png", 14, 14},
+        {"lv.png", 15, 11},
+        {"bg_not_11lv.png", 262, 197},
+        {"picviewer_loading.gif", 50, 50},
         {"scroll03_purple_1.png scroll03_purple_2.png", 42, 3},
         {"normal_btn_Part1x1.png normal_btn_Part1x2.png normal_btn_Part1x3.png normal_btn_Part1x4.png", 70, 22},
     };
@@ -124,8 +146,9 @@ void TestCardBundle::bundleHoldsTheCatalogue()
     }
     QCOMPARE(pictures.size() + layouts.size(), 221);
     layouts.sort();
-    QCOMPARE(layouts, QStringList({"layout/GlimmerixSettingWnd.xml", "layout/GlimmerixTips.xml", "layout/GlimmerixTitle.xml",
-                                   "layout/GlimmerixWnd.xml", "layout/GlimmerixWnd_gray.xml", "layout/fonts.xml"}));
+    QCOMPARE(layouts,
+             QStringList({"layout/GlimmerixSettingWnd.xml", "layout/GlimmerixTips.xml", "layout/GlimmerixTitle.xml",
+                          "layout/GlimmerixWnd.xml", "layout/GlimmerixWnd_gray.xml", "layout/fonts.xml"}));
     for (const QString& picture : std::as_const(pictures)) {
         QVERIFY2(expected.contains(picture), qPrintable(picture));
         QImageReader reader(kRoot + QStringLiteral("image/") + picture);
@@ -162,11 +185,16 @@ void TestCardBundle::everyLayoutBuilds_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("root");
     QTest::addColumn<QSize>("size");
-    QTest::newRow("card") << "GlimmerixTitle.xml" << "GlimmerixWnd" << QSize(270, 463);
-    QTest::newRow("older card") << "GlimmerixWnd.xml" << "GlimmerixFrame" << QSize(220, 243);
-    QTest::newRow("older grey card") << "GlimmerixWnd_gray.xml" << "GlimmerixFrame" << QSize(220, 243);
-    QTest::newRow("tips") << "GlimmerixTips.xml" << "GlimmerixTipsFrame" << QSize(160, 72);
-    QTest::newRow("settings") << "GlimmerixSettingWnd.xml" << "GlimmerixSettingFrame" << QSize(321, 180);
+    QTest::newRow("card") << "GlimmerixTitle.xml"
+                          << "GlimmerixWnd" << QSize(270, 463);
+    QTest::newRow("older card") << "GlimmerixWnd.xml"
+                                << "GlimmerixFrame" << QSize(220, 243);
+    QTest::newRow("older grey card") << "GlimmerixWnd_gray.xml"
+                                     << "GlimmerixFrame" << QSize(220, 243);
+    QTest::newRow("tips") << "GlimmerixTips.xml"
+                          << "GlimmerixTipsFrame" << QSize(160, 72);
+    QTest::newRow("settings") << "GlimmerixSettingWnd.xml"
+                              << "GlimmerixSettingFrame" << QSize(321, 180);
 }
 
 void TestCardBundle::everyLayoutBuilds()
@@ -175,7 +203,8 @@ void TestCardBundle::everyLayoutBuilds()
     QFETCH(QString, root);
     QFETCH(QSize, size);
     QString error;
-    FramePtr frame(KivLayoutReader::createFromXml(kRoot + QStringLiteral("layout/") + file, QString(), nullptr, &error));
+    FramePtr frame(
+        KivLayoutReader::createFromXml(kRoot + QStringLiteral("layout/") + file, QString(), nullptr, &error));
     QVERIFY2(frame, qPrintable(error));
     QCOMPARE(frame->objectName(), root);
     QCOMPARE(frame->size(), size);
@@ -187,7 +216,8 @@ void TestCardBundle::everyLayoutBuilds()
         QCOMPARE(slider->size(), QSizeF(45, 10));
         QCOMPARE(slider->thumbPicture(), kImages + QStringLiteral("volSider_thumb.png"));
         QCOMPARE(slider->thumbHoverPicture(), kImages + QStringLiteral("volSider_thumb_hover.png"));
-        QCOMPARE(frame->findChild<KivLabelWidget*>(QStringLiteral("lavelText"))->font().family(), QStringLiteral("Georgia"));
+        QCOMPARE(frame->findChild<KivLabelWidget*>(QStringLiteral("lavelText"))->font().family(),
+                 QStringLiteral("Georgia"));
     }
 }
 
@@ -215,7 +245,6 @@ void TestCardBundle::cardGeometry_data()
     QTest::newRow("car") << "Car" << QRectF(66, 319, 150, 80);
     QTest::newRow("plate from the right") << "CarTypeBg" << QRectF(175, 395, 81, 17);
     QTest::newRow("plate text") << "CarType" << QRectF(177, 395, 77, 17);
-
 }
 
 void TestCardBundle::cardGeometry()

@@ -111,8 +111,12 @@ void TestSlider::thumbImageTakesExactlyTwoPaths_data()
     QTest::addColumn<QString>("thumb");
     QTest::addColumn<QString>("hover");
     const QString normal = QStringLiteral(":/theme/kivfw/slider_thumb.png");
-    QTest::newRow("two") << "a.png,b.png" << "a.png" << "b.png";
-    QTest::newRow("empty part between") << "a.png,,b.png" << "a.png" << "b.png";
+    QTest::newRow("two") << "a.png,b.png"
+                         << "a.png"
+                         << "b.png";
+    QTest::newRow("empty part between") << "a.png,,b.png"
+                                        << "a.png"
+                                        << "b.png";
     QTest::newRow("three") << "a.png,b.png,c.png" << normal << normal;
     QTest::newRow("one") << "a.png" << normal << normal;
     QTest::newRow("empty") << "" << normal << normal;
@@ -170,7 +174,8 @@ void TestSlider::sliderIsCreatedThroughTheTable()
     QVERIFY(handler);
     QCOMPARE(handler->className, name);
     QStringList scopes;
-    const int observer = CPerfLogProxy::addObserver([&scopes](const char* scope, long long) { scopes.append(QString::fromLatin1(scope)); });
+    const int observer = CPerfLogProxy::addObserver(
+        [&scopes](const char* scope, long long) { scopes.append(QString::fromLatin1(scope)); });
     QGraphicsWidget parent;
     QGraphicsWidget* created = handler->create(&parent);
     CPerfLogProxy::removeObserver(observer);

@@ -12,7 +12,8 @@ QString HeadlessBrowser::executable()
 {
     const QString configured = qEnvironmentVariable("GLIMMERIX_CHROMIUM");
     if (!configured.isEmpty())
-        return QStandardPaths::findExecutable(configured).isEmpty() ? configured : QStandardPaths::findExecutable(configured);
+        return QStandardPaths::findExecutable(configured).isEmpty() ? configured
+                                                                    : QStandardPaths::findExecutable(configured);
     for (const char* name : {"chromium", "chromium-browser"}) {
         const QString found = QStandardPaths::findExecutable(QString::fromLatin1(name));
         if (!found.isEmpty())
@@ -21,7 +22,10 @@ QString HeadlessBrowser::executable()
     return QString();
 }
 
-HeadlessBrowser::HeadlessBrowser(const QSslCertificate& trusted) : m_trusted(trusted) {}
+HeadlessBrowser::HeadlessBrowser(const QSslCertificate& trusted)
+    : m_trusted(trusted)
+{
+}
 
 HeadlessBrowser::~HeadlessBrowser() = default;
 
@@ -48,8 +52,9 @@ QString HeadlessBrowser::dumpDom(const QString& url, int timeoutMs)
     if (!m_trusted.isNull()) {
         // Trusts exactly this key (the hash of its SubjectPublicKeyInfo), not every certificate.
         const QByteArray spki = m_trusted.publicKey().toDer();
-        m_arguments.append(QStringLiteral("--ignore-certificate-errors-spki-list=")
-                           + QString::fromLatin1(QCryptographicHash::hash(spki, QCryptographicHash::Sha256).toBase64()));
+        m_arguments.append(
+            QStringLiteral("--ignore-certificate-errors-spki-list=")
+            + QString::fromLatin1(QCryptographicHash::hash(spki, QCryptographicHash::Sha256).toBase64()));
     }
     m_arguments << QStringLiteral("--dump-dom") << url;
 

@@ -21,7 +21,8 @@ namespace sandboxfixture {
 BackendData sampleData()
 {
     QString error;
-    std::optional<BackendData> data = BackendData::fromJson(SampleChannel::dataJson(), QDateTime::currentDateTime(), &error);
+    std::optional<BackendData> data =
+        BackendData::fromJson(SampleChannel::dataJson(), QDateTime::currentDateTime(), &error);
     if (!data)
         qFatal("sample channel rejected: %s", qPrintable(error));
     return *data;
@@ -36,8 +37,8 @@ Sandbox::Sandbox()
     if (!backend)
         qFatal("embedded backend: %s", qPrintable(error));
     backendaddress::pointComponentAt(backend->httpBase(), backend->httpsBase());
-    session = std::make_unique<SandboxSession>(
-        SandboxSession::Config{QStringLiteral(GLIMMERIX_COMPONENT_PATH), true}, std::move(backend), data);
+    session = std::make_unique<SandboxSession>(SandboxSession::Config{QStringLiteral(GLIMMERIX_COMPONENT_PATH), true},
+                                               std::move(backend), data);
     window = std::make_unique<MainWindow>(*session);
     window->resize(1400, 900);
     window->show();

@@ -26,8 +26,8 @@ namespace {
 QString jumpFromCard(Sandbox& sandbox, UID_T uid, const QString& badge, const QString& button)
 {
     QTreeView& tree = sandbox.window->channelTree();
-    const QPoint at = sandbox.badgeCentre(tree, sandbox.window->channelModel().indexOfUser(uid), IndicatorView::UserList,
-                                          uid, badge);
+    const QPoint at =
+        sandbox.badgeCentre(tree, sandbox.window->channelModel().indexOfUser(uid), IndicatorView::UserList, uid, badge);
     if (at.isNull()) {
         qWarning("no %s badge for %llu", qPrintable(badge), static_cast<unsigned long long>(uid));
         return QString();
@@ -89,7 +89,7 @@ QString withItem(const QString& jump, const QString& key, const QString& value)
     QString encoded;
     for (const auto& item : items)
         encoded += (encoded.isEmpty() ? QString() : QStringLiteral("&")) + item.first + QLatin1Char('=')
-                   + QString::fromLatin1(QUrl::toPercentEncoding(item.second));
+                 + QString::fromLatin1(QUrl::toPercentEncoding(item.second));
     url.setQuery(encoded, QUrl::StrictMode);
     return url.toString(QUrl::FullyEncoded);
 }
@@ -132,10 +132,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("badge");
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("path");
-        QTest::newRow("More on a singer card") << UID_T{10001} << "GlimmerixOnSingerChan" << "More"
-                                               << QStringLiteral("/u/photo/albums/%1").arg(SampleChannel::imidOf(10001));
-        QTest::newRow("renewal on the own noble card") << UID_T{SampleChannel::kExpiringOwnNoble} << "GlimmerixOnNobleChan"
-                                                       << "xuFeiBtn" << "/i/privilege/noble";
+        QTest::newRow("More on a singer card")
+            << UID_T{10001} << "GlimmerixOnSingerChan"
+            << "More" << QStringLiteral("/u/photo/albums/%1").arg(SampleChannel::imidOf(10001));
+        QTest::newRow("renewal on the own noble card")
+            << UID_T{SampleChannel::kExpiringOwnNoble} << "GlimmerixOnNobleChan"
+            << "xuFeiBtn"
+            << "/i/privilege/noble";
     }
 
     void cardButtonsJumpToTheirPages()
@@ -153,13 +156,15 @@ private Q_SLOTS:
         // What the browser is handed: the login service's jump with a ticket, carrying the
         // main site's HTTPS page.
         SandboxBackend& backend = sandbox.session->backend();
-        QVERIFY2(jump.startsWith(backend.httpBase() + QStringLiteral("/lgn/jump/authentication.do?ticket=")), qPrintable(jump));
+        QVERIFY2(jump.startsWith(backend.httpBase() + QStringLiteral("/lgn/jump/authentication.do?ticket=")),
+                 qPrintable(jump));
         QVERIFY(!QUrlQuery(QUrl(jump)).queryItemValue(QStringLiteral("ticket")).isEmpty());
         QCOMPARE(busiUrlOf(jump), backend.httpsBase() + path);
 
         HeadlessBrowser browser(simulatorCertificate());
         const QString dom = browser.dumpDom(jump);
-        QVERIFY2(!dom.isEmpty(), qPrintable(browser.error() + QLatin1Char(' ') + browser.arguments().join(QLatin1Char(' '))));
+        QVERIFY2(!dom.isEmpty(),
+                 qPrintable(browser.error() + QLatin1Char(' ') + browser.arguments().join(QLatin1Char(' '))));
         // Only the redirect leads there: the login service itself serves no such page.
         QCOMPARE(titleOf(dom), path);
     }
@@ -170,12 +175,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("refusal");
         QTest::newRow("no ticket") << "ticket" << QString() << "login jump refused: no ticket";
-        QTest::newRow("empty ticket") << "ticket" << "" << "login jump refused: no ticket";
-        QTest::newRow("host outside the allowlist")
-            << "busiUrl" << "https://evil.test/u/photo/albums/1" << "login jump refused: host \"evil.test\" is not allowed";
-        QTest::newRow("an allowed host as user name")
-            << "busiUrl" << "https://127.0.0.1@evil.test/" << "login jump refused: host \"evil.test\" is not allowed";
-        QTest::newRow("not a web address") << "busiUrl" << "file:///etc/passwd"
+        QTest::newRow("empty ticket") << "ticket"
+                                      << ""
+                                      << "login jump refused: no ticket";
+        QTest::newRow("host outside the allowlist") << "busiUrl"
+                                                    << "https://evil.test/u/photo/albums/1"
+                                                    << "login jump refused: host \"evil.test\" is not allowed";
+        QTest::newRow("an allowed host as user name") << "busiUrl"
+                                                      << "https://127.0.0.1@evil.test/"
+                                                      << "login jump refused: host \"evil.test\" is not allowed";
+        QTest::newRow("not a web address") << "busiUrl"
+                                           << "file:///etc/passwd"
                                            << "login jump refused: busiUrl must be an http or https address";
     }
 
@@ -186,7 +196,8 @@ private Q_SLOTS:
         QFETCH(QString, refusal);
         Sandbox sandbox;
         QVERIFY(sandbox.enter());
-        const QString jump = jumpFromCard(sandbox, 10001, QStringLiteral("GlimmerixOnSingerChan"), QStringLiteral("More"));
+        const QString jump =
+            jumpFromCard(sandbox, 10001, QStringLiteral("GlimmerixOnSingerChan"), QStringLiteral("More"));
         QVERIFY(!jump.isEmpty());
         const QString changed = withItem(jump, key, value);
         QCOMPARE(QUrlQuery(QUrl(changed)).queryItemValue(QStringLiteral("appid")), QStringLiteral("5060"));

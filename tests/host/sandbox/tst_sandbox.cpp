@@ -7,9 +7,9 @@
 #include "channel/channeltreemodel.h"
 #include "channel/micqueuemodel.h"
 #include "common/visibletext.h"
+#include "panel/faultpanel.h"
 #include "panel/hostpanel.h"
 #include "panes/connectionstatus.h"
-#include "panel/faultpanel.h"
 #include "panes/logmodel.h"
 #include "panes/logpane.h"
 #include "panes/wiremodel.h"
@@ -27,8 +27,8 @@
 #include <set>
 
 using glimmerix::backend::BackendData;
-using sandboxfixture::Sandbox;
 using sandboxfixture::sampleData;
+using sandboxfixture::Sandbox;
 
 class TestSandbox : public QObject
 {
@@ -99,10 +99,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("markup stays characters") << "<b>bold</b> & <img src=x>" << "<b>bold</b> & <img src=x>";
+        QTest::newRow("markup stays characters") << "<b>bold</b> & <img src=x>"
+                                                 << "<b>bold</b> & <img src=x>";
         QTest::newRow("line breaks") << "a\nb\r\nc" << QString::fromUtf8("a↵b↵↵c");
         QTest::newRow("tab") << "a\tb" << QString::fromUtf8("a→b");
-        QTest::newRow("other control") << QStringLiteral("a") + QChar(0x07) + QStringLiteral("b") << QString::fromUtf8("a\uFFFDb");
+        QTest::newRow("other control") << QStringLiteral("a") + QChar(0x07) + QStringLiteral("b")
+                                       << QString::fromUtf8("a\uFFFDb");
         QTest::newRow("direction override kept") << QString::fromUtf8("\u202Ertl") << QString::fromUtf8("\u202Ertl");
     }
 
@@ -120,8 +122,13 @@ private Q_SLOTS:
         filter.setSourceModel(&model);
         const int total = LogModel::kMaxLines + 500;
         for (int i = 0; i < total; ++i)
-            model.append({static_cast<std::uint16_t>(i % 2 + 1), QStringLiteral("entglimmerix"), {}, 0,
-                          QStringLiteral("Tag::op%1").arg(i % 3), QStringLiteral("line %1").arg(i), {}});
+            model.append({static_cast<std::uint16_t>(i % 2 + 1),
+                          QStringLiteral("entglimmerix"),
+                          {},
+                          0,
+                          QStringLiteral("Tag::op%1").arg(i % 3),
+                          QStringLiteral("line %1").arg(i),
+                          {}});
         QCOMPARE(model.rowCount(), 0); // not before the batch
         model.flush();
         QCOMPARE(model.rowCount(), LogModel::kMaxLines);
@@ -220,18 +227,24 @@ private Q_SLOTS:
         QVERIFY(sandbox.enter());
         QTreeView& tree = sandbox.window->channelTree();
         const QModelIndex aurora = sandbox.window->channelModel().indexOfUser(10001);
-        const QPoint at = sandbox.badgeCentre(tree, aurora, IndicatorView::UserList, 10001,
-                                              QStringLiteral("GlimmerixOnSingerChan"));
+        const QPoint at =
+            sandbox.badgeCentre(tree, aurora, IndicatorView::UserList, 10001, QStringLiteral("GlimmerixOnSingerChan"));
         QVERIFY(!at.isNull());
         QCursor::setPos(tree.viewport()->mapToGlobal(at));
         QHelpEvent rest(QEvent::ToolTip, at, tree.viewport()->mapToGlobal(at));
         QApplication::sendEvent(tree.viewport(), &rest);
-        QTRY_VERIFY(!sandbox.wire(QStringLiteral("out")).filter(QStringLiteral("PQuerySingerInfoReq {\"uid\":10001}")).isEmpty());
-        QTRY_VERIFY(!sandbox.wire(QStringLiteral("out")).filter(QStringLiteral("PQueryNobleInfoReq {\"extend\":{},\"uid\":10001}")).isEmpty());
+        QTRY_VERIFY(!sandbox.wire(QStringLiteral("out"))
+                         .filter(QStringLiteral("PQuerySingerInfoReq {\"uid\":10001}"))
+                         .isEmpty());
+        QTRY_VERIFY(!sandbox.wire(QStringLiteral("out"))
+                         .filter(QStringLiteral("PQueryNobleInfoReq {\"extend\":{},\"uid\":10001}"))
+                         .isEmpty());
         QTRY_VERIFY(sandbox.wire(QStringLiteral("in")).filter(QStringLiteral("tagResNobleInfoZip")).size() == 1);
 
         // Resting on the nick name asks for nothing.
-        const auto cardRequests = [&sandbox] { return sandbox.wire(QStringLiteral("out")).filter(QStringLiteral("PQuery")).size(); };
+        const auto cardRequests = [&sandbox] {
+            return sandbox.wire(QStringLiteral("out")).filter(QStringLiteral("PQuery")).size();
+        };
         const auto sent = cardRequests();
         const QPoint onNick(tree.visualRect(aurora).right() - 10, at.y());
         QHelpEvent elsewhere(QEvent::ToolTip, onNick, tree.viewport()->mapToGlobal(onNick));
@@ -246,10 +259,12 @@ private Q_SLOTS:
         QTest::addColumn<int>("delayMs");
         QTest::addColumn<bool>("opens");
         QTest::addColumn<QString>("logged"); // a log text that says why, or empty
-        QTest::newRow("noble answer dropped") << static_cast<int>(glimmerix::backend::FaultAction::Drop) << 0 << false << QString();
-        QTest::newRow("noble answer malformed") << static_cast<int>(glimmerix::backend::FaultAction::Malformed) << 0 << false
-                                                << "maxType:32 minType:3 UnpackError:";
-        QTest::newRow("noble answer late") << static_cast<int>(glimmerix::backend::FaultAction::None) << 400 << true << QString();
+        QTest::newRow("noble answer dropped")
+            << static_cast<int>(glimmerix::backend::FaultAction::Drop) << 0 << false << QString();
+        QTest::newRow("noble answer malformed") << static_cast<int>(glimmerix::backend::FaultAction::Malformed) << 0
+                                                << false << "maxType:32 minType:3 UnpackError:";
+        QTest::newRow("noble answer late")
+            << static_cast<int>(glimmerix::backend::FaultAction::None) << 400 << true << QString();
     }
 
     void faultsKeepTheCardShutAndTheLogSaysWhy()
@@ -261,17 +276,19 @@ private Q_SLOTS:
         Sandbox sandbox;
         QVERIFY(sandbox.enter());
         sandbox.window->hostPanel().faults().setFault(glimmerix::backend::RequestKind::Noble,
-                                                       static_cast<glimmerix::backend::FaultAction>(action), delayMs);
+                                                      static_cast<glimmerix::backend::FaultAction>(action), delayMs);
         QTreeView& tree = sandbox.window->channelTree();
         const QModelIndex aurora = sandbox.window->channelModel().indexOfUser(10001);
-        const QPoint at = sandbox.badgeCentre(tree, aurora, IndicatorView::UserList, 10001,
-                                              QStringLiteral("GlimmerixOnSingerChan"));
+        const QPoint at =
+            sandbox.badgeCentre(tree, aurora, IndicatorView::UserList, 10001, QStringLiteral("GlimmerixOnSingerChan"));
         QCursor::setPos(tree.viewport()->mapToGlobal(at));
         QElapsedTimer rested;
         rested.start();
         QHelpEvent rest(QEvent::ToolTip, at, tree.viewport()->mapToGlobal(at));
         QApplication::sendEvent(tree.viewport(), &rest);
-        QTRY_VERIFY(!sandbox.wire(QStringLiteral("out")).filter(QStringLiteral("PQueryNobleInfoReq {\"extend\":{},\"uid\":10001}")).isEmpty());
+        QTRY_VERIFY(!sandbox.wire(QStringLiteral("out"))
+                         .filter(QStringLiteral("PQueryNobleInfoReq {\"extend\":{},\"uid\":10001}"))
+                         .isEmpty());
         if (opens) {
             QTRY_VERIFY(Sandbox::openCard() != nullptr);
             QVERIFY(rested.elapsed() >= delayMs);
@@ -303,15 +320,21 @@ private Q_SLOTS:
         const QModelIndex row = sandbox.window->micQueueModel().indexOfUser(peer);
         // The peer's noble record tells whether it is followed; it is asked for on paint.
         QTRY_VERIFY(sandbox.wire(QStringLiteral("in")).filter(QStringLiteral("tagResNobleInfoZip")).size() >= 1);
-        const QPoint at = sandbox.badgeCentre(queue, row, IndicatorView::MicQueue, peer, QStringLiteral("GlimmerixOnMaixu"));
+        const QPoint at =
+            sandbox.badgeCentre(queue, row, IndicatorView::MicQueue, peer, QStringLiteral("GlimmerixOnMaixu"));
         QVERIFY(!at.isNull());
         QTest::mouseClick(queue.viewport(), Qt::LeftButton, {}, at);
         const auto subscriptions = [&sandbox] {
-            return sandbox.wire(QStringLiteral("out")).filter(QStringLiteral("15012")).filter(QStringLiteral("PAppAction"));
+            return sandbox.wire(QStringLiteral("out"))
+                .filter(QStringLiteral("15012"))
+                .filter(QStringLiteral("PAppAction"));
         };
         QTRY_COMPARE(subscriptions().size(), 1);
         QVERIFY(subscriptions().constFirst().contains(QStringLiteral("\"curid\":10006,\"id\":%1").arg(peer)));
-        QTRY_VERIFY(!sandbox.wire(QStringLiteral("in")).filter(QStringLiteral("15012")).filter(QStringLiteral("\"result\":0")).isEmpty());
+        QTRY_VERIFY(!sandbox.wire(QStringLiteral("in"))
+                         .filter(QStringLiteral("15012"))
+                         .filter(QStringLiteral("\"result\":0"))
+                         .isEmpty());
 
         // Now followed: a second click cancels (action type 3).
         QTest::mouseClick(queue.viewport(), Qt::LeftButton, {}, at);
@@ -377,7 +400,8 @@ private Q_SLOTS:
         QCOMPARE(sandbox.window->channelModel().indexOfUser(SampleChannel::kExpiredOwnNoble).row(), 0);
         QTRY_VERIFY(sandbox.readyConnections() == 2);
         // Its expired noble badge shows in its own row only.
-        const auto cells = sandbox.session->kit().painter().paintRow(IndicatorView::UserList, SampleChannel::kExpiredOwnNoble).cells;
+        const auto cells =
+            sandbox.session->kit().painter().paintRow(IndicatorView::UserList, SampleChannel::kExpiredOwnNoble).cells;
         QVERIFY(std::any_of(cells.begin(), cells.end(), [](const HeadlessRowPainter::Cell& cell) {
             return cell.handlerClass == QLatin1String("GlimmerixOnNobleChan") && cell.width == 16;
         }));

@@ -63,7 +63,8 @@ void TestKivWidgets::anchorsResolve_data()
     QTest::newRow("from the left and top") << "Left:4|Left:64|Top:0|Top:66" << card << QRectF(4, 0, 60, 66);
     QTest::newRow("band from the right") << "Right:39|Right:10|Top:55|Top:103" << card << QRectF(231, 55, 29, 48);
     QTest::newRow("full width, bottom band") << "Left:0|Right:0|Bottom:34|Bottom:0" << card << QRectF(0, 167, 270, 34);
-    QTest::newRow("offset parent") << "Left:0|Right:0|Top:0|Bottom:4" << QRectF(69, 5, 201, 51) << QRectF(69, 5, 201, 47);
+    QTest::newRow("offset parent") << "Left:0|Right:0|Top:0|Bottom:4" << QRectF(69, 5, 201, 51)
+                                   << QRectF(69, 5, 201, 47);
     QTest::newRow("crossed edges collapse") << "Left:50|Left:10|Top:0|Top:0" << card << QRectF(50, 0, 0, 0);
 }
 
@@ -214,8 +215,9 @@ void TestKivWidgets::setWindowPosRaisesWithoutMoving()
 void TestKivWidgets::tableHoldsTheFrameworkClasses()
 {
     const auto& table = KivWidgetFactory::Handlers();
-    for (const char* name : {"KivWidget", "KivFrameItem", "KivFrameItemEx", "KivImageWidget", "KivLabelWidget", "KivPushButton",
-                             "KivSpacerItem", "KivThemeColorWidget", "KivButtonGroup", "KivRadioButton"}) {
+    for (const char* name :
+         {"KivWidget", "KivFrameItem", "KivFrameItemEx", "KivImageWidget", "KivLabelWidget", "KivPushButton",
+          "KivSpacerItem", "KivThemeColorWidget", "KivButtonGroup", "KivRadioButton"}) {
         const KivWidgetFactory::Handler* handler = table.value(QLatin1String(name));
         QVERIFY2(handler, name);
         KivWidget parent;

@@ -1,6 +1,6 @@
 // The HTTP manager against the backend simulator on loopback.
-#include "glimmerixtestmain.h"
 #include "glimmerixbackend/backendsimulator.h"
+#include "glimmerixtestmain.h"
 #include "kivfw/kthttpmanager.h"
 #include "ktutility/appdatapath.h"
 
@@ -68,7 +68,8 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        QLoggingCategory::setFilterRules(QStringLiteral("glimmerix.backend.*.debug=false\nkivfw.http.debug=false\nkivfw.http.warning=false"));
+        QLoggingCategory::setFilterRules(
+            QStringLiteral("glimmerix.backend.*.debug=false\nkivfw.http.debug=false\nkivfw.http.warning=false"));
         QString error;
         QVERIFY2(m_simulator.start(Endpoint(), Endpoint(), &error), qPrintable(error));
     }
@@ -229,8 +230,9 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, slot);
         Receiver receiver;
-        KTHttpResponse* response = KTHttpManager::getNocachedResponse(
-            url("/interface/listSingersLevel.action?uids=10001"), "miniCardGlimmerix", &receiver, slot.constData());
+        KTHttpResponse* response =
+            KTHttpManager::getNocachedResponse(url("/interface/listSingersLevel.action?uids=10001"),
+                                               "miniCardGlimmerix", &receiver, slot.constData());
         QVERIFY(response);
         QCOMPARE(receiver.calls, 0);
         QCOMPARE(response->tag(), QStringLiteral("miniCardGlimmerix"));
@@ -247,8 +249,9 @@ private Q_SLOTS:
     {
         Receiver receiver;
         QByteArray body;
-        KTHttpResponse* response = KTHttpManager::getNocachedResponse(url("/interface/listSingersLevel.action?uids=10002"),
-                                                                      QString(), &receiver, "onDone(bool)");
+        KTHttpResponse* response =
+            KTHttpManager::getNocachedResponse(url("/interface/listSingersLevel.action?uids=10002"), QString(),
+                                               &receiver, "onDone(bool)");
         connect(response, &KTHttpResponse::finished, this, [&body, response] { body = response->readAll(); });
         QVERIFY(waitFor(receiver));
         QVERIFY(receiver.lastSuccess);
@@ -261,9 +264,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("fault");
         QTest::addColumn<int>("status");
         QTest::newRow("404") << "/nothing.png" << QString() << 404;
-        QTest::newRow("500") << "/pictures/photo/1.png" << "picture=error" << 500;
-        QTest::newRow("truncated body") << "/pictures/photo/1.png" << "picture=truncated" << -1;
-        QTest::newRow("connection dropped") << "/pictures/photo/1.png" << "picture=drop" << -1;
+        QTest::newRow("500") << "/pictures/photo/1.png"
+                             << "picture=error" << 500;
+        QTest::newRow("truncated body") << "/pictures/photo/1.png"
+                                        << "picture=truncated" << -1;
+        QTest::newRow("connection dropped") << "/pictures/photo/1.png"
+                                            << "picture=drop" << -1;
         QTest::newRow("file scheme") << "file:///etc/hostname" << QString() << 0;
         QTest::newRow("not an address") << "::::" << QString() << 0;
     }
@@ -278,10 +284,12 @@ private Q_SLOTS:
         if (address.startsWith('/'))
             address = url(address);
         Receiver receiver;
-        KTHttpResponse* response = KTHttpManager::getCachedResponse(address, "glimmeriximg\\0", &receiver, "onDone(bool)", 1);
+        KTHttpResponse* response =
+            KTHttpManager::getCachedResponse(address, "glimmeriximg\\0", &receiver, "onDone(bool)", 1);
         QVERIFY(response);
         int seenStatus = -2;
-        connect(response, &KTHttpResponse::finished, this, [&seenStatus, response] { seenStatus = response->statusCode(); });
+        connect(response, &KTHttpResponse::finished, this,
+                [&seenStatus, response] { seenStatus = response->statusCode(); });
         QVERIFY(waitFor(receiver));
         QVERIFY(!receiver.lastSuccess);
         if (status >= 0)
@@ -363,8 +371,9 @@ private Q_SLOTS:
     {
         m_simulator.faults().apply("picture=delay:2000", nullptr);
         Receiver receiver;
-        QPointer<KTHttpResponse> response = KTHttpManager::getCachedResponse(
-            url("/pictures/photo/1.png"), "glimmeriximg\\0", &receiver, "onDone(bool)", 1);
+        QPointer<KTHttpResponse> response =
+            KTHttpManager::getCachedResponse(url("/pictures/photo/1.png"), "glimmeriximg\\0", &receiver, "onDone(bool)",
+                                             1);
         QVERIFY(response);
         QTest::qWait(50);
         QPointer<KTHttpManager> manager = KTHttpManager::instance();
@@ -402,7 +411,8 @@ private Q_SLOTS:
         bool obsolete = false;
         KTHttpResponse* response = KTHttpManager::getCachedResponse(url("/pictures/photo/1.png"), "glimmeriximg\\0",
                                                                     &receiver, "onDone(bool)", 1);
-        connect(response, &KTHttpResponse::finished, this, [&obsolete, response] { obsolete = response->isObsoleted(); });
+        connect(response, &KTHttpResponse::finished, this,
+                [&obsolete, response] { obsolete = response->isObsoleted(); });
         if (!stored)
             QTest::qWait(50);
         KTHttpManager::cancelAll();

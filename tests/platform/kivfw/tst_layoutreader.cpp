@@ -59,7 +59,8 @@ private Q_SLOTS:
 
 private:
     QString write(const QString& name, const QString& body);
-    std::unique_ptr<KivFrameWindow> build(const QString& path, QString* error = nullptr, const QString& window = QString());
+    std::unique_ptr<KivFrameWindow> build(const QString& path, QString* error = nullptr,
+                                          const QString& window = QString());
 
     QTemporaryDir m_dir;
     KivWidgetFactory::Handler m_probe{QStringLiteral("ProbeWidget"), &createProbe};
@@ -69,7 +70,9 @@ void TestLayoutReader::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     KivWidgetFactory::Handlers().insert(m_probe.className, &m_probe);
-    write(QStringLiteral("fonts.xml"), kHead + QStringLiteral("<xmlui-resource>\n  <Font name=\"Plain\" family=\"DejaVu Sans\" size=\"14\" bold=\"true\"/>\n</xmlui-resource>\n"));
+    write(QStringLiteral("fonts.xml"), kHead
+                                           + QStringLiteral("<xmlui-resource>\n  <Font name=\"Plain\" family=\"DejaVu "
+                                                            "Sans\" size=\"14\" bold=\"true\"/>\n</xmlui-resource>\n"));
 }
 
 void TestLayoutReader::cleanupTestCase()
@@ -104,29 +107,51 @@ void TestLayoutReader::faultsNameFileLineAndColumn_data()
     QTest::addColumn<QString>("says");
     const QString open = QStringLiteral("<xmlui>\n<KivFrameWindow fixSize=\"10,10\" layout=\"VBox\">\n");
     const QString close = QStringLiteral("</KivFrameWindow>\n</xmlui>\n");
-    QTest::newRow("unclosed element") << open + "  <KivWidget>\n" + close << ":4:" << "mismatch";
-    QTest::newRow("unknown element") << open + "  <KivWidget/>\n  <NoSuchWidget/>\n" + close << ":4:17:" << "unknown element NoSuchWidget";
-    QTest::newRow("a %2 in the file name") << open + "  <KivWidget/>\n  <NoSuchWidget/>\n" + close << ":4:17:" << "unknown element NoSuchWidget";
-    QTest::newRow("bad size") << open + "  <KivWidget fixSize=\"10\"/>\n" + close << ":3:" << "fixSize";
-    QTest::newRow("anchor edge on the wrong axis") << open + "  <KivWidget anchor=\"Top:0|Left:4|Top:0|Top:6\"/>\n" + close << ":3:" << "anchor";
-    QTest::newRow("bad flag") << open + "  <KivWidget visible=\"yes\"/>\n" + close << ":3:" << "visible";
-    QTest::newRow("bad colour") << open + "  <KivLabelWidget textColor=\"300,0,0\"/>\n" + close << ":3:" << "textColor";
-    QTest::newRow("unknown layout") << open + "  <KivWidget layout=\"Grid\"/>\n" + close << ":3:" << "layout";
-    QTest::newRow("font not in the file") << open + "  <KivLabelWidget font=\"fonts.xml|Missing\"/>\n" + close << ":3:" << "Missing";
-    QTest::newRow("window inside a widget") << open + "  <KivWidget><KivFrameWindow/></KivWidget>\n" + close << ":3:" << "KivFrameWindow";
-    QTest::newRow("wrong root") << QString("<layout/>\n") << ":1:" << "xmlui";
-    QTest::newRow("no window") << QString("<xmlui/>\n") << ":1:" << "no KivFrameWindow";
-    QTest::newRow("text after the root") << open + close + "<junk" << ":5:" << "";
+    QTest::newRow("unclosed element") << open + "  <KivWidget>\n" + close << ":4:"
+                                      << "mismatch";
+    QTest::newRow("unknown element") << open + "  <KivWidget/>\n  <NoSuchWidget/>\n" + close << ":4:17:"
+                                     << "unknown element NoSuchWidget";
+    QTest::newRow("a %2 in the file name") << open + "  <KivWidget/>\n  <NoSuchWidget/>\n" + close << ":4:17:"
+                                           << "unknown element NoSuchWidget";
+    QTest::newRow("bad size") << open + "  <KivWidget fixSize=\"10\"/>\n" + close << ":3:"
+                              << "fixSize";
+    QTest::newRow("anchor edge on the wrong axis")
+        << open + "  <KivWidget anchor=\"Top:0|Left:4|Top:0|Top:6\"/>\n" + close << ":3:"
+        << "anchor";
+    QTest::newRow("bad flag") << open + "  <KivWidget visible=\"yes\"/>\n" + close << ":3:"
+                              << "visible";
+    QTest::newRow("bad colour") << open + "  <KivLabelWidget textColor=\"300,0,0\"/>\n" + close << ":3:"
+                                << "textColor";
+    QTest::newRow("unknown layout") << open + "  <KivWidget layout=\"Grid\"/>\n" + close << ":3:"
+                                    << "layout";
+    QTest::newRow("font not in the file") << open + "  <KivLabelWidget font=\"fonts.xml|Missing\"/>\n" + close << ":3:"
+                                          << "Missing";
+    QTest::newRow("window inside a widget") << open + "  <KivWidget><KivFrameWindow/></KivWidget>\n" + close << ":3:"
+                                            << "KivFrameWindow";
+    QTest::newRow("wrong root") << QString("<layout/>\n") << ":1:"
+                                << "xmlui";
+    QTest::newRow("no window") << QString("<xmlui/>\n") << ":1:"
+                               << "no KivFrameWindow";
+    QTest::newRow("text after the root") << open + close + "<junk"
+                                         << ":5:"
+                                         << "";
     // Numbers that no widget can measure are refused where they are read.
-    QTest::newRow("nan colour part") << open + "  <KivLabelWidget textColor=\"nan,0,0\"/>\n" + close << ":3:" << "textColor";
-    QTest::newRow("huge size") << open + "  <KivWidget fixSize=\"1e308,10\"/>\n" + close << ":3:" << "fixSize";
-    QTest::newRow("infinite width") << open + "  <KivWidget fixWidth=\"inf\"/>\n" + close << ":3:" << "fixWidth";
-    QTest::newRow("nan anchor offset") << open + "  <KivWidget anchor=\"Left:nan|Right:0|Top:0|Bottom:0\"/>\n" + close << ":3:" << "anchor";
-    QTest::newRow("huge z") << open + "  <KivWidget z=\"-1e300\"/>\n" + close << ":3:" << "z";
+    QTest::newRow("nan colour part") << open + "  <KivLabelWidget textColor=\"nan,0,0\"/>\n" + close << ":3:"
+                                     << "textColor";
+    QTest::newRow("huge size") << open + "  <KivWidget fixSize=\"1e308,10\"/>\n" + close << ":3:"
+                               << "fixSize";
+    QTest::newRow("infinite width") << open + "  <KivWidget fixWidth=\"inf\"/>\n" + close << ":3:"
+                                    << "fixWidth";
+    QTest::newRow("nan anchor offset") << open + "  <KivWidget anchor=\"Left:nan|Right:0|Top:0|Bottom:0\"/>\n" + close
+                                       << ":3:"
+                                       << "anchor";
+    QTest::newRow("huge z") << open + "  <KivWidget z=\"-1e300\"/>\n" + close << ":3:"
+                            << "z";
     // A file nested 10,000 deep is refused at depth 65 instead of overflowing the stack.
     QTest::newRow("nested 10,000 deep") << open + QStringLiteral("<KivWidget>").repeated(10000)
-            + QStringLiteral("</KivWidget>").repeated(10000) + "\n" + close
-                                       << ":3:" << "deeper than 64 levels";
+                                               + QStringLiteral("</KivWidget>").repeated(10000) + "\n" + close
+                                        << ":3:"
+                                        << "deeper than 64 levels";
 }
 
 void TestLayoutReader::faultsNameFileLineAndColumn()
@@ -134,7 +159,9 @@ void TestLayoutReader::faultsNameFileLineAndColumn()
     QFETCH(QString, body);
     QFETCH(QString, position);
     QFETCH(QString, says);
-    const QString path = write(QStringLiteral("fault-%1.xml").arg(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')), body);
+    const QString path =
+        write(QStringLiteral("fault-%1.xml").arg(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')),
+              body);
     const int windowsBefore = QApplication::topLevelWidgets().size();
     QString error;
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("layout not built")));
@@ -243,15 +270,19 @@ void TestLayoutReader::customClassesTakePropertiesAndCanBeRemoved()
     QString error;
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("layout not built")));
     QVERIFY(!build(path, &error));
-    QVERIFY2(error.startsWith(path + QStringLiteral(":4:")) && error.contains(QStringLiteral("ProbeWidget")), qPrintable(error));
+    QVERIFY2(error.startsWith(path + QStringLiteral(":4:")) && error.contains(QStringLiteral("ProbeWidget")),
+             qPrintable(error));
     KivWidgetFactory::Handlers().insert(m_probe.className, &m_probe);
 }
 
 void TestLayoutReader::parsedLayoutsAreKept()
 {
-    const QString path = write(QStringLiteral("kept.xml"), kHead + QStringLiteral("<xmlui><KivFrameWindow objectName=\"First\" fixSize=\"5,5\"/></xmlui>"));
+    const QString path =
+        write(QStringLiteral("kept.xml"),
+              kHead + QStringLiteral("<xmlui><KivFrameWindow objectName=\"First\" fixSize=\"5,5\"/></xmlui>"));
     QCOMPARE(build(path)->objectName(), QStringLiteral("First"));
-    write(QStringLiteral("kept.xml"), kHead + QStringLiteral("<xmlui><KivFrameWindow objectName=\"Second\" fixSize=\"5,5\"/></xmlui>"));
+    write(QStringLiteral("kept.xml"),
+          kHead + QStringLiteral("<xmlui><KivFrameWindow objectName=\"Second\" fixSize=\"5,5\"/></xmlui>"));
     QCOMPARE(build(path)->objectName(), QStringLiteral("First"));
     KivLayoutReader::clearCache();
     QCOMPARE(build(path)->objectName(), QStringLiteral("Second"));
@@ -259,8 +290,11 @@ void TestLayoutReader::parsedLayoutsAreKept()
 
 void TestLayoutReader::windowIsChosenByName()
 {
-    const QString path = write(QStringLiteral("two.xml"), kHead + QStringLiteral(
-        "<xmlui><KivFrameWindow objectName=\"One\" fixSize=\"5,5\"/><KivFrameWindow objectName=\"Two\" fixSize=\"6,6\"/></xmlui>"));
+    const QString path =
+        write(QStringLiteral("two.xml"),
+              kHead
+                  + QStringLiteral("<xmlui><KivFrameWindow objectName=\"One\" fixSize=\"5,5\"/><KivFrameWindow "
+                                   "objectName=\"Two\" fixSize=\"6,6\"/></xmlui>"));
     QCOMPARE(build(path)->objectName(), QStringLiteral("One"));
     QCOMPARE(build(path, nullptr, QStringLiteral("Two"))->size(), QSize(6, 6));
     QString error;

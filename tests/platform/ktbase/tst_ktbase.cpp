@@ -89,8 +89,12 @@ private Q_SLOTS:
             CPerfLogProxy::removeObserver(second);
         });
         second = CPerfLogProxy::addObserver([&](const char*, long long) { seen << QStringLiteral("second"); });
-        { CPerfLogProxy scope("Test::first"); }
-        { CPerfLogProxy scope("Test::second"); }
+        {
+            CPerfLogProxy scope("Test::first");
+        }
+        {
+            CPerfLogProxy scope("Test::second");
+        }
         QCOMPARE(seen, QStringList({QStringLiteral("Test::first"), QStringLiteral("second")}));
     }
 

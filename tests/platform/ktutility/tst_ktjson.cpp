@@ -44,8 +44,8 @@ private Q_SLOTS:
         QStringList walked;
         for (int i = 0; i < fields.getChildCount(); ++i)
             walked << fields.getChildObject(i).name() + QLatin1Char('=') + fields.getChildObject(i).value();
-        QCOMPARE(walked, (QStringList{"noble=3", "expire_date=2015-03-09 08:00:00", "is_singer=true",
-                                      "max_level=7", "min_level=3"}));
+        QCOMPARE(walked, (QStringList{"noble=3", "expire_date=2015-03-09 08:00:00", "is_singer=true", "max_level=7",
+                                      "min_level=3"}));
         QVERIFY(!fields.getChildObject(5).isValid());
         QVERIFY(!fields.getChildObject(5).getChildObject(0).isValid());
     }
@@ -58,14 +58,12 @@ private Q_SLOTS:
         QTest::addColumn<int>("children");
 
         QTest::newRow("array") << QByteArray("[1, [2]]") << int(json_array) << QStringLiteral("[1, [2]]") << 2;
-        QTest::newRow("object") << json("{'a':{}}") << int(json_object) << QStringLiteral("{\"a\":{}}")
-                                << 1;
+        QTest::newRow("object") << json("{'a':{}}") << int(json_object) << QStringLiteral("{\"a\":{}}") << 1;
         QTest::newRow("string escapes") << QByteArray("\"a\\\"\\\\\\/\\u00e9\\n\"") << int(json_string)
                                         << QString::fromUtf8("a\"\\/é\n") << 0;
-        QTest::newRow("surrogate pair") << json("'\\ud83d\\ude00'") << int(json_string)
-                                        << QString::fromUtf8("😀") << 0;
-        QTest::newRow("number as written") << QByteArray("-12.50e1") << int(json_number)
-                                           << QStringLiteral("-12.50e1") << 0;
+        QTest::newRow("surrogate pair") << json("'\\ud83d\\ude00'") << int(json_string) << QString::fromUtf8("😀") << 0;
+        QTest::newRow("number as written")
+            << QByteArray("-12.50e1") << int(json_number) << QStringLiteral("-12.50e1") << 0;
         QTest::newRow("big integer") << QByteArray("18446744073709551615") << int(json_number)
                                      << QStringLiteral("18446744073709551615") << 0;
         QTest::newRow("false") << QByteArray("false") << int(json_bool) << QStringLiteral("false") << 0;

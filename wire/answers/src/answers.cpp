@@ -28,8 +28,8 @@ std::string zip(const std::string& bytes)
 {
     uLongf length = compressBound(static_cast<uLong>(bytes.size()));
     std::string out(length, '\0');
-    const int rc = compress(reinterpret_cast<Bytef*>(out.data()), &length,
-                            reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uLong>(bytes.size()));
+    const int rc = compress(reinterpret_cast<Bytef*>(out.data()), &length, reinterpret_cast<const Bytef*>(bytes.data()),
+                            static_cast<uLong>(bytes.size()));
     if (rc != Z_OK)
         throw PackError("zip: compress failed");
     out.resize(length);
@@ -63,10 +63,22 @@ void marshal(Pack& p, const SubscribeAnchorRes& res)
     p.push_uint32(res.result).push_uint32(res.curid).push_uint32(res.channelId).push_uint32(res.id);
 }
 
-std::string pack(const tagResCardLightInfo& info) { return packRecord(info); }
-std::string pack(const tagResNobleInfo& info) { return packRecord(info); }
-std::string pack(const PActivityBatchQuerySingerInfoResp& resp) { return packRecord(resp); }
-std::string pack(const SubscribeAnchorRes& res) { return packRecord(res); }
+std::string pack(const tagResCardLightInfo& info)
+{
+    return packRecord(info);
+}
+std::string pack(const tagResNobleInfo& info)
+{
+    return packRecord(info);
+}
+std::string pack(const PActivityBatchQuerySingerInfoResp& resp)
+{
+    return packRecord(resp);
+}
+std::string pack(const SubscribeAnchorRes& res)
+{
+    return packRecord(res);
+}
 
 void marshal(Pack& p, const tagResCardLightInfoZip& answer)
 {

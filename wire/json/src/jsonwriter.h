@@ -9,7 +9,8 @@ namespace glimmerix::wire {
 
 // Writes compact JSON in the order the calls come, so objects keep the catalogue's
 // field order.
-class JsonWriter {
+class JsonWriter
+{
 public:
     JsonWriter& beginObject();
     JsonWriter& endObject();

@@ -119,7 +119,8 @@ void subscribeInfo(JsonWriter& w, const std::string& body)
     w.endArray();
 }
 
-struct Handler {
+struct Handler
+{
     const char* message;
     void (*write)(JsonWriter&, const std::string&);
 };
@@ -127,11 +128,16 @@ struct Handler {
 Handler receivedHandler(IncomingMessage kind)
 {
     switch (kind) {
-    case IncomingMessage::SingerInfo: return {"tagResCardLightInfoZip", singerInfo};
-    case IncomingMessage::NobleInfo: return {"tagResNobleInfoZip", nobleInfo};
-    case IncomingMessage::SingerActivity: return {"PAppActionEx", singerActivity};
-    case IncomingMessage::SubscribeInfo: return {"PComboAppActionCZipMsg", subscribeInfo};
-    case IncomingMessage::Ignored: break;
+    case IncomingMessage::SingerInfo:
+        return {"tagResCardLightInfoZip", singerInfo};
+    case IncomingMessage::NobleInfo:
+        return {"tagResNobleInfoZip", nobleInfo};
+    case IncomingMessage::SingerActivity:
+        return {"PAppActionEx", singerActivity};
+    case IncomingMessage::SubscribeInfo:
+        return {"PComboAppActionCZipMsg", subscribeInfo};
+    case IncomingMessage::Ignored:
+        break;
     }
     return {nullptr, nullptr};
 }

@@ -13,7 +13,11 @@
 class EventLog
 {
 public:
-    explicit EventLog(std::FILE* out = stdout) : m_out(out) { m_clock.start(); }
+    explicit EventLog(std::FILE* out = stdout)
+        : m_out(out)
+    {
+        m_clock.start();
+    }
 
     void append(const QJsonObject& event);
     // The events still kept: those from firstKept() on.

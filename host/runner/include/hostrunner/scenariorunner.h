@@ -29,8 +29,7 @@ class ScenarioRunner
 public:
     // simulator: the embedded backend, or null when an outside one is used (fault
     // steps then fail).
-    ScenarioRunner(HostKit& kit, EventLog& log, glimmerix::backend::BackendSimulator* simulator,
-                   QString componentPath);
+    ScenarioRunner(HostKit& kit, EventLog& log, glimmerix::backend::BackendSimulator* simulator, QString componentPath);
     ~ScenarioRunner();
 
     // Where saveCard writes files given by a relative path (default: the current folder).

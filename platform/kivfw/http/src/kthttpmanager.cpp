@@ -136,14 +136,14 @@ KTHttpResponse* KTHttpManager::get(KTHttpRequest* request, QObject* receiver, co
     return manager->submit(owned.get(), receiver, slot);
 }
 
-KTHttpResponse* KTHttpManager::getCachedResponse(const QString& url, const QString& cacheFolder,
-                                                 QObject* receiver, const char* slot, int cachePolicy)
+KTHttpResponse* KTHttpManager::getCachedResponse(const QString& url, const QString& cacheFolder, QObject* receiver,
+                                                 const char* slot, int cachePolicy)
 {
     return get(new KTHttpRequest(url, cacheFolder, cachePolicy, false), receiver, slot);
 }
 
-KTHttpResponse* KTHttpManager::getNocachedResponse(const QString& url, const QString& tag,
-                                                   QObject* receiver, const char* slot)
+KTHttpResponse* KTHttpManager::getNocachedResponse(const QString& url, const QString& tag, QObject* receiver,
+                                                   const char* slot)
 {
     auto* request = new KTHttpRequest(url, QString(), KTHttpRequest::NoCache, false);
     request->setTag(tag);
@@ -243,8 +243,7 @@ KTHttpResponse* KTHttpManager::submit(KTHttpRequest* request, QObject* receiver,
     if (receiver) {
         // Direct: the manager emits from the event loop and deletes the response
         // once the slot returned, which a queued call could not promise.
-        connect(response, QMetaMethod::fromSignal(&KTHttpResponse::finished), receiver, method,
-                Qt::DirectConnection);
+        connect(response, QMetaMethod::fromSignal(&KTHttpResponse::finished), receiver, method, Qt::DirectConnection);
     }
 
     if (prepare(response) && !answerFromCache(response))
@@ -271,8 +270,8 @@ bool KTHttpManager::prepare(KTHttpResponse* response)
         failLater(response, QStringLiteral("cache folder refused: %1").arg(request.cacheFolder()));
         return false;
     }
-    const QString fileName = request.hasCacheFileName() ? request.cacheFileName()
-                                                        : kthttp::fileNameFromUrl(QUrl(request.url()));
+    const QString fileName =
+        request.hasCacheFileName() ? request.cacheFileName() : kthttp::fileNameFromUrl(QUrl(request.url()));
     if (!kthttp::isAcceptableCacheFileName(fileName)) {
         failLater(response, QStringLiteral("cache file name refused: \"%1\"").arg(fileName));
         return false;
@@ -363,8 +362,7 @@ bool KTHttpManager::storeBody(KTHttpResponse* response)
         return false;
     }
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(response->m_body) != response->m_body.size()
-        || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(response->m_body) != response->m_body.size() || !file.commit()) {
         response->m_errorString = QStringLiteral("cannot store %1: %2").arg(path, file.errorString());
         return false;
     }

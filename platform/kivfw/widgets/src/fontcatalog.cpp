@@ -82,8 +82,8 @@ std::shared_ptr<const KivFontCatalog::FontTable> KivFontCatalog::parse(QIODevice
         QFont font;
         font.setFamily(attributes.value(QLatin1String("family")).toString());
         bool ok = true;
-        const int size = attributes.hasAttribute(QLatin1String("size"))
-                             ? attributes.value(QLatin1String("size")).toInt(&ok) : 12;
+        const int size =
+            attributes.hasAttribute(QLatin1String("size")) ? attributes.value(QLatin1String("size")).toInt(&ok) : 12;
         if (!ok || size <= 0) {
             xml.raiseError(QStringLiteral("bad font size"));
             break;

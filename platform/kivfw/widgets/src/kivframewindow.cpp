@@ -26,7 +26,9 @@ void activateLayouts(QGraphicsWidget* widget)
 } // namespace
 
 KivFrameWindow::KivFrameWindow(QWidget* parent)
-    : QGraphicsView(parent), m_scene(new QGraphicsScene(this)), m_root(new KivWidget)
+    : QGraphicsView(parent)
+    , m_scene(new QGraphicsScene(this))
+    , m_root(new KivWidget)
 {
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setFrameShape(QFrame::NoFrame);

@@ -19,7 +19,8 @@ QFont defaultLabelFont()
 } // namespace
 
 KivLabelWidget::KivLabelWidget(QGraphicsItem* parent)
-    : KivWidget(parent), m_font(defaultLabelFont())
+    : KivWidget(parent)
+    , m_font(defaultLabelFont())
 {
 }
 

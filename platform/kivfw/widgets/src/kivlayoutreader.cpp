@@ -31,7 +31,8 @@ std::shared_ptr<const KivLayoutDocument> document(const QString& path, QString* 
 
 } // namespace
 
-KivFrameWindow* KivLayoutReader::createFromXml(const QString& path, const QString& name, QWidget* parent, QString* error)
+KivFrameWindow* KivLayoutReader::createFromXml(const QString& path, const QString& name, QWidget* parent,
+                                               QString* error)
 {
     QString problem;
     KivFrameWindow* frame = nullptr;

@@ -21,15 +21,15 @@ void drawThreePieces(QPainter* painter, const QRectF& target, const QPixmap& pix
     if (horizontal) {
         const qreal cap = std::min(std::floor(w / 3), std::floor(target.width() / 2));
         painter->drawPixmap(QRectF(target.left(), target.top(), cap, target.height()), pixmap, QRectF(0, 0, cap, h));
-        painter->drawPixmap(QRectF(target.left() + cap, target.top(), target.width() - 2 * cap, target.height()), pixmap,
-                            QRectF(cap, 0, w - 2 * cap, h));
+        painter->drawPixmap(QRectF(target.left() + cap, target.top(), target.width() - 2 * cap, target.height()),
+                            pixmap, QRectF(cap, 0, w - 2 * cap, h));
         painter->drawPixmap(QRectF(target.right() - cap, target.top(), cap, target.height()), pixmap,
                             QRectF(w - cap, 0, cap, h));
     } else {
         const qreal cap = std::min(std::floor(h / 3), std::floor(target.height() / 2));
         painter->drawPixmap(QRectF(target.left(), target.top(), target.width(), cap), pixmap, QRectF(0, 0, w, cap));
-        painter->drawPixmap(QRectF(target.left(), target.top() + cap, target.width(), target.height() - 2 * cap), pixmap,
-                            QRectF(0, cap, w, h - 2 * cap));
+        painter->drawPixmap(QRectF(target.left(), target.top() + cap, target.width(), target.height() - 2 * cap),
+                            pixmap, QRectF(0, cap, w, h - 2 * cap));
         painter->drawPixmap(QRectF(target.left(), target.bottom() - cap, target.width(), cap), pixmap,
                             QRectF(0, h - cap, w, cap));
     }

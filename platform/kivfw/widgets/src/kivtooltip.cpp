@@ -34,7 +34,8 @@ void KivTextToolTip::showText(const QPoint& globalPos, const QString& text)
         m_label->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint);
         m_label->setAttribute(Qt::WA_ShowWithoutActivating);
         m_label->setMargin(4);
-        m_label->setStyleSheet(QStringLiteral("QLabel { background: #fffff0; color: #333333; border: 1px solid #a0a0a0; }"));
+        m_label->setStyleSheet(
+            QStringLiteral("QLabel { background: #fffff0; color: #333333; border: 1px solid #a0a0a0; }"));
     }
     m_label->setText(text);
     m_label->adjustSize();

@@ -124,7 +124,8 @@ QGraphicsLayout* createLayout(QGraphicsWidget* widget, const KivLayoutNode& node
 {
     QGraphicsLayout* layout = nullptr;
     if (node.layout == KivLayoutNode::Layout::VBox || node.layout == KivLayoutNode::Layout::HBox) {
-        auto* box = new QGraphicsLinearLayout(node.layout == KivLayoutNode::Layout::VBox ? Qt::Vertical : Qt::Horizontal);
+        auto* box =
+            new QGraphicsLinearLayout(node.layout == KivLayoutNode::Layout::VBox ? Qt::Vertical : Qt::Horizontal);
         box->setSpacing(node.spacing.value_or(0));
         layout = box;
     } else if (node.layout == KivLayoutNode::Layout::Anchor) {

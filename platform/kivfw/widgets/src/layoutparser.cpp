@@ -1,10 +1,10 @@
 #include "layoutparser.h"
 
 #include "fontcatalog.h"
-#include "layoutnumber.h"
 #include "kivfw/kivdynamiccreate.h"
 #include "kivfw/kivtheme.h"
 #include "kivfw/kivwidget.h"
+#include "layoutnumber.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -83,7 +83,9 @@ class Parser
 {
 public:
     Parser(const QString& path, QXmlStreamReader& xml)
-        : m_path(path), m_folder(QFileInfo(path).path()), m_xml(xml)
+        : m_path(path)
+        , m_folder(QFileInfo(path).path())
+        , m_xml(xml)
     {
     }
 
@@ -109,7 +111,8 @@ private:
             return fail(QStringLiteral("the root element must be %1, not %2").arg(kRoot, m_xml.name().toString()));
         while (nextChildStartElement()) {
             if (m_xml.name() != kFrameWindow)
-                return fail(QStringLiteral("only KivFrameWindow may stand at the top, not %1").arg(m_xml.name().toString()));
+                return fail(
+                    QStringLiteral("only KivFrameWindow may stand at the top, not %1").arg(m_xml.name().toString()));
             KivLayoutNode window;
             if (!readElement(window))
                 return false;

@@ -39,8 +39,7 @@ struct LogLine
 
 using Observer = std::function<void(const LogLine&)>;
 
-enum class ObserverScope
-{
+enum class ObserverScope {
     EnabledLevels, // lines of enabled levels only
     AllLevels,     // also the empty lines of disabled levels
 };

@@ -63,7 +63,9 @@ private:
 };
 
 // The unused parameter keeps the spelling signal0<>, signal1<A>, ... of the host API.
-struct single_threaded {};
+struct single_threaded
+{
+};
 
 namespace detail {
 
@@ -74,7 +76,11 @@ public:
     signal_impl() = default;
     signal_impl(const signal_impl&) = delete;
     signal_impl& operator=(const signal_impl&) = delete;
-    ~signal_impl() override { disconnect_all(); *m_alive = false; }
+    ~signal_impl() override
+    {
+        disconnect_all();
+        *m_alive = false;
+    }
 
     template <class Receiver, class Member>
     void connect(Receiver* receiver, Member member)

@@ -13,8 +13,7 @@ std::uint32_t readLE16(const unsigned char* p)
 
 } // namespace
 
-bool findPluginExtentValue(const char* blob, std::size_t size, std::uint16_t key,
-                           std::string_view& value) noexcept
+bool findPluginExtentValue(const char* blob, std::size_t size, std::uint16_t key, std::string_view& value) noexcept
 {
     // Walks the same layout PluginExtentProps::unmarshal reads: count, then (u16 key,
     // varstr value) entries; bytes after the last entry are ignored.
@@ -59,8 +58,8 @@ int atoiBytes(std::string_view text) noexcept
         ++i;
     }
     // Accumulate the magnitude, saturating at the long range as strtol does.
-    const unsigned long limit = negative ? static_cast<unsigned long>(LONG_MAX) + 1ul
-                                         : static_cast<unsigned long>(LONG_MAX);
+    const unsigned long limit =
+        negative ? static_cast<unsigned long>(LONG_MAX) + 1ul : static_cast<unsigned long>(LONG_MAX);
     unsigned long magnitude = 0;
     for (; i < n && text[i] >= '0' && text[i] <= '9'; ++i) {
         const unsigned digit = static_cast<unsigned>(text[i] - '0');
@@ -69,8 +68,8 @@ int atoiBytes(std::string_view text) noexcept
         else
             magnitude = magnitude * 10 + digit;
     }
-    const long value = negative ? (magnitude == limit ? LONG_MIN : -static_cast<long>(magnitude))
-                                : static_cast<long>(magnitude);
+    const long value =
+        negative ? (magnitude == limit ? LONG_MIN : -static_cast<long>(magnitude)) : static_cast<long>(magnitude);
     return static_cast<int>(value); // narrowing keeps the low bits, as atoi's int cast does
 }
 

@@ -9,7 +9,11 @@ namespace {
 const char* const kAppendOverflow = "append buffer overflow";
 } // namespace
 
-Pack::Pack(BlockBuffer& buffer) : m_buffer(buffer), m_start(buffer.size()) {}
+Pack::Pack(BlockBuffer& buffer)
+    : m_buffer(buffer)
+    , m_start(buffer.size())
+{
+}
 
 Pack& Pack::push_bytes(const void* data, std::size_t n)
 {
@@ -72,7 +76,10 @@ Pack& Pack::push_varstr32(const void* data, std::size_t n)
 }
 
 Unpack::Unpack(const void* data, std::size_t size)
-    : m_cursor(static_cast<const char*>(data)), m_remaining(size) {}
+    : m_cursor(static_cast<const char*>(data))
+    , m_remaining(size)
+{
+}
 
 std::uint32_t Unpack::pop_uint8()
 {
@@ -100,8 +107,8 @@ std::uint32_t Unpack::pop_uint32()
     if (m_remaining < 4)
         throw UnpackError("pop_uint32: not enough data");
     const auto* b = reinterpret_cast<const unsigned char*>(m_cursor);
-    const std::uint32_t v = std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16
-                            | std::uint32_t(b[3]) << 24;
+    const std::uint32_t v =
+        std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 | std::uint32_t(b[3]) << 24;
     m_cursor += 4;
     m_remaining -= 4;
     return v;

@@ -13,7 +13,8 @@
 
 namespace glimmerix::wire {
 
-struct DecodeResult {
+struct DecodeResult
+{
     std::string json; // one JSON object, no line break
     bool ok = false;  // false: the frame is malformed and json is {"error":"<text>"}
 };

@@ -41,12 +41,11 @@ public:
     // such slot, or when called from a thread other than the manager's.
     static KTHttpResponse* get(KTHttpRequest* request, QObject* receiver, const char* slot);
     // File name from the URL's last path segment.
-    static KTHttpResponse* getCachedResponse(const QString& url, const QString& cacheFolder,
-                                             QObject* receiver, const char* slot,
-                                             int cachePolicy = KTHttpRequest::PreferCache);
+    static KTHttpResponse* getCachedResponse(const QString& url, const QString& cacheFolder, QObject* receiver,
+                                             const char* slot, int cachePolicy = KTHttpRequest::PreferCache);
     // Body in memory only; the tag is handed back by KTHttpResponse::tag().
-    static KTHttpResponse* getNocachedResponse(const QString& url, const QString& tag,
-                                               QObject* receiver, const char* slot);
+    static KTHttpResponse* getNocachedResponse(const QString& url, const QString& tag, QObject* receiver,
+                                               const char* slot);
 
     // The absolute folder a cache folder name maps to (ending with '/'), the same
     // one the manager stores files in: the cache path joined with the folder, a

@@ -19,8 +19,8 @@ public:
 
     // refresh: with PreferCache, fetch again even when the file is stored (and
     // replace it); ignored with NoCache.
-    explicit KTHttpRequest(const QString& url, const QString& cacheFolder = QString(),
-                           int cachePolicy = NoCache, bool refresh = false);
+    explicit KTHttpRequest(const QString& url, const QString& cacheFolder = QString(), int cachePolicy = NoCache,
+                           bool refresh = false);
 
     // The stored file's name inside the cache folder. Without one, the URL's last
     // path segment is used. A name that is empty, "." or "..", or that holds a

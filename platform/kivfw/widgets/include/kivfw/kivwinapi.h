@@ -10,7 +10,14 @@ class KivWinAPI
 {
 public:
     enum InsertAfter { Top = 0, Bottom = 1, TopMost = -1, NoTopMost = -2 };
-    enum Flag { NoSize = 0x0001, NoMove = 0x0002, NoZOrder = 0x0004, NoActivate = 0x0010, ShowWindow = 0x0040, HideWindow = 0x0080 };
+    enum Flag {
+        NoSize = 0x0001,
+        NoMove = 0x0002,
+        NoZOrder = 0x0004,
+        NoActivate = 0x0010,
+        ShowWindow = 0x0040,
+        HideWindow = 0x0080
+    };
 
     // Moves, sizes and restacks a top-level window as the flags allow; with
     // NoMove | NoSize it only changes the stacking order.

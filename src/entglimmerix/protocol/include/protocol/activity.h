@@ -11,7 +11,8 @@
 
 namespace sox {
 
-struct PActivityBatchQuerySingerInfoReq {
+struct PActivityBatchQuerySingerInfoReq
+{
     std::uint32_t act_id = kActivityId;
     std::set<std::uint32_t> uids;
     std::map<std::string, std::string> extend;
@@ -21,7 +22,8 @@ struct PActivityBatchQuerySingerInfoReq {
     std::string pack() const;
 };
 
-struct PActivityBatchQuerySingerInfoResp {
+struct PActivityBatchQuerySingerInfoResp
+{
     std::uint32_t act_id = 0;
     std::map<std::uint32_t, std::uint32_t> uid_status;
     std::map<std::string, std::string> extend;

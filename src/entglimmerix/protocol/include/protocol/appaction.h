@@ -10,7 +10,8 @@
 namespace sox {
 
 // The generic record of the 300 family; data holds the nested message.
-class PAppAction : public Marshallable {
+class PAppAction : public Marshallable
+{
 public:
     std::uint32_t svcType = 0;
     std::uint32_t appId = 0;
@@ -26,7 +27,8 @@ public:
 
 // PAppAction plus extProps. On receipt the key "zipped" marks data as compressed: a u32
 // stated length and a varstr32 zlib stream, replaced by the inflated bytes on reading.
-class PAppActionEx : public PAppAction {
+class PAppActionEx : public PAppAction
+{
 public:
     std::map<std::string, std::string> extProps;
 
@@ -36,7 +38,8 @@ public:
 };
 
 // Body of 300/120: a list of actions, possibly compressed as a whole. Read only here.
-struct PComboAppActionCZipMsg {
+struct PComboAppActionCZipMsg
+{
     std::uint32_t msgType = 300;
     std::uint32_t msgSubType = 120;
     bool zipped = false;
@@ -47,8 +50,8 @@ struct PComboAppActionCZipMsg {
     void unpack(const std::string& bytes);
 };
 
-extern const char* const kZippedKey;                  // "zipped"
-extern const char* const kUnzipActionDataError;       // "UNZIP PComboAppActionCZipMsg error"
-extern const char* const kUnzipActionListError;       // "UNZIP PComboAppActionCZipMsg err"
+extern const char* const kZippedKey;            // "zipped"
+extern const char* const kUnzipActionDataError; // "UNZIP PComboAppActionCZipMsg error"
+extern const char* const kUnzipActionListError; // "UNZIP PComboAppActionCZipMsg err"
 
 } // namespace sox

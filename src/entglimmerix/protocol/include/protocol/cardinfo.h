@@ -47,7 +47,8 @@ enum MedalProperty : std::uint32_t {
 };
 
 // 32/0
-struct PQuerySingerInfoReq {
+struct PQuerySingerInfoReq
+{
     std::uint32_t uid = 0;
 
     void marshal(Pack& p) const;
@@ -55,7 +56,8 @@ struct PQuerySingerInfoReq {
 };
 
 // The inflated singer record.
-struct tagResCardLightInfo {
+struct tagResCardLightInfo
+{
     PropertyMap props;
     std::vector<std::pair<std::string, std::string>> photos; // (photoLink, photoPageLink)
 
@@ -63,11 +65,12 @@ struct tagResCardLightInfo {
 };
 
 // 32/1; the layout is complete also when success is false.
-struct tagResCardLightInfoZip {
+struct tagResCardLightInfoZip
+{
     bool success = false;
     std::uint32_t uid = 0;
     std::uint32_t rawLen = 0;
-    std::string zipData;       // written by the answer side; a reader leaves it empty
+    std::string zipData;      // written by the answer side; a reader leaves it empty
     tagResCardLightInfo info; // inflated from the stream
 
     void unmarshal(Unpack& up);
@@ -75,7 +78,8 @@ struct tagResCardLightInfoZip {
 };
 
 // 32/2
-struct PQueryNobleInfoReq {
+struct PQueryNobleInfoReq
+{
     std::uint32_t uid = 0;
     std::map<std::string, std::string> extend;
 
@@ -84,7 +88,8 @@ struct PQueryNobleInfoReq {
 };
 
 // The inflated noble record.
-struct tagResNobleInfo {
+struct tagResNobleInfo
+{
     std::uint32_t result = 0;
     std::uint32_t uid = 0;
     PropertyMap props;
@@ -95,9 +100,10 @@ struct tagResNobleInfo {
 };
 
 // 32/3
-struct tagResNobleInfoZip {
+struct tagResNobleInfoZip
+{
     std::uint32_t rawLen = 0;
-    std::string zipData;   // written by the answer side; a reader leaves it empty
+    std::string zipData;  // written by the answer side; a reader leaves it empty
     tagResNobleInfo info; // inflated from the stream
 
     void unmarshal(Unpack& up);

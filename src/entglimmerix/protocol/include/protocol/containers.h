@@ -18,15 +18,39 @@
 
 namespace sox {
 
-inline void packElement(Pack& p, std::uint16_t v) { p.push_uint16(v); }
-inline void packElement(Pack& p, std::uint32_t v) { p.push_uint32(v); }
-inline void packElement(Pack& p, const std::string& s) { p.push_varstr(s); }
-inline void packElement(Pack& p, const Marshallable& m) { m.marshal(p); }
+inline void packElement(Pack& p, std::uint16_t v)
+{
+    p.push_uint16(v);
+}
+inline void packElement(Pack& p, std::uint32_t v)
+{
+    p.push_uint32(v);
+}
+inline void packElement(Pack& p, const std::string& s)
+{
+    p.push_varstr(s);
+}
+inline void packElement(Pack& p, const Marshallable& m)
+{
+    m.marshal(p);
+}
 
-inline void unpackElement(Unpack& up, std::uint16_t& v) { v = static_cast<std::uint16_t>(up.pop_uint16()); }
-inline void unpackElement(Unpack& up, std::uint32_t& v) { v = up.pop_uint32(); }
-inline void unpackElement(Unpack& up, std::string& s) { s = up.pop_varstr(); }
-inline void unpackElement(Unpack& up, Marshallable& m) { m.unmarshal(up); }
+inline void unpackElement(Unpack& up, std::uint16_t& v)
+{
+    v = static_cast<std::uint16_t>(up.pop_uint16());
+}
+inline void unpackElement(Unpack& up, std::uint32_t& v)
+{
+    v = up.pop_uint32();
+}
+inline void unpackElement(Unpack& up, std::string& s)
+{
+    s = up.pop_varstr();
+}
+inline void unpackElement(Unpack& up, Marshallable& m)
+{
+    m.unmarshal(up);
+}
 
 template <class A, class B>
 void packElement(Pack& p, const std::pair<A, B>& e);

@@ -8,7 +8,8 @@ namespace sox {
 
 // Every message travels in this envelope. A body of 64 KiB or more cannot be sent in
 // szMsg; a peer may send one as an empty szMsg followed by szLongMsg.
-class PServicePacket : public Marshallable {
+class PServicePacket : public Marshallable
+{
 public:
     std::uint32_t maxType = 0;
     std::uint32_t minType = 0;
@@ -17,7 +18,11 @@ public:
 
     PServicePacket() = default;
     PServicePacket(std::uint32_t max, std::uint32_t min, std::string body)
-        : maxType(max), minType(min), szMsg(std::move(body)) {}
+        : maxType(max)
+        , minType(min)
+        , szMsg(std::move(body))
+    {
+    }
 
     // Throws PackError "push_varstr: szMsg too big" before writing anything.
     void marshal(Pack& p) const override;

@@ -19,7 +19,8 @@
 namespace sox {
 
 template <class K, class V>
-class FlatMap {
+class FlatMap
+{
 public:
     using key_type = K;
     using mapped_type = V;
@@ -36,7 +37,10 @@ public:
             insert(e);
     }
     // Implicit, so that code building records from a std::map keeps working.
-    FlatMap(const std::map<K, V>& m) : m_entries(m.begin(), m.end()) {}
+    FlatMap(const std::map<K, V>& m)
+        : m_entries(m.begin(), m.end())
+    {
+    }
 
     iterator begin() { return m_entries.begin(); }
     iterator end() { return m_entries.end(); }
@@ -50,10 +54,7 @@ public:
     void reserve(size_type n) { m_entries.reserve(n); }
     void clear() { m_entries.clear(); }
 
-    iterator lower_bound(const K& key)
-    {
-        return std::lower_bound(m_entries.begin(), m_entries.end(), key, keyLess);
-    }
+    iterator lower_bound(const K& key) { return std::lower_bound(m_entries.begin(), m_entries.end(), key, keyLess); }
     const_iterator lower_bound(const K& key) const
     {
         return std::lower_bound(m_entries.begin(), m_entries.end(), key, keyLess);

@@ -12,25 +12,35 @@
 
 namespace sox {
 
-class PacketError : public std::runtime_error {
+class PacketError : public std::runtime_error
+{
 public:
-    explicit PacketError(const std::string& what) : std::runtime_error(what) {}
-    explicit PacketError(const char* what) : std::runtime_error(what) {}
+    explicit PacketError(const std::string& what)
+        : std::runtime_error(what)
+    {
+    }
+    explicit PacketError(const char* what)
+        : std::runtime_error(what)
+    {
+    }
 };
 
-class PackError : public PacketError {
+class PackError : public PacketError
+{
 public:
     using PacketError::PacketError;
 };
 
-class UnpackError : public PacketError {
+class UnpackError : public PacketError
+{
 public:
     using PacketError::PacketError;
 };
 
 // Owns a heap block that grows in whole 16 KiB blocks, never shrinks, and stops at
 // 65536 blocks (1 GiB).
-class BlockBuffer {
+class BlockBuffer
+{
 public:
     static constexpr std::uint32_t kBlockSize = 16384;
     static constexpr std::uint32_t kMaxBlocks = 65536;
@@ -59,7 +69,8 @@ private:
 
 // Appends to a BlockBuffer it does not own; the packed message is everything from the
 // buffer's size at construction to its end.
-class Pack {
+class Pack
+{
 public:
     explicit Pack(BlockBuffer& buffer);
 
@@ -87,7 +98,8 @@ private:
 
 // Reads from a byte range it does not own; the range must outlive the reader and every
 // pointer or view it hands out. A pop that runs short throws and leaves the cursor alone.
-class Unpack {
+class Unpack
+{
 public:
     Unpack(const void* data, std::size_t size);
 
@@ -111,7 +123,8 @@ private:
     std::size_t m_remaining;
 };
 
-class Marshallable {
+class Marshallable
+{
 public:
     virtual void marshal(Pack& p) const = 0;
     virtual void unmarshal(Unpack& up) = 0;

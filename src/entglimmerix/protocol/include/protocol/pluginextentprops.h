@@ -9,7 +9,8 @@ namespace sox {
 
 // The property blob the host keeps per user: 16-bit keys to byte strings. Unlike the
 // other maps of the wire, a key that occurs twice keeps its later value.
-class PluginExtentProps : public Marshallable {
+class PluginExtentProps : public Marshallable
+{
 public:
     std::map<std::uint16_t, std::string> props;
 

@@ -9,7 +9,8 @@
 
 namespace sox {
 
-struct SubscribeAnchorReq {
+struct SubscribeAnchorReq
+{
     std::uint32_t curid = 0;
     std::uint32_t channelId = 0;
     std::uint32_t id = 0;
@@ -19,7 +20,8 @@ struct SubscribeAnchorReq {
 };
 using CancelSubscribeAnchorReq = SubscribeAnchorReq;
 
-struct SubscribeAnchorRes {
+struct SubscribeAnchorRes
+{
     std::uint32_t result = 0;
     std::uint32_t curid = 0;
     std::uint32_t channelId = 0;

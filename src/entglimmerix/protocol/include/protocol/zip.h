@@ -23,7 +23,8 @@ std::string inflateStated(std::uint32_t statedLength, std::string_view stream, c
 // The same inflation for a record that is parsed on the spot: the bytes stay on the stack
 // when the stated length fits kInlineBytes, the size of an ordinary card record, which
 // spares the decode a heap block beside zlib's own; a larger claim goes to the heap.
-class InflatedRecord {
+class InflatedRecord
+{
 public:
     static constexpr std::size_t kInlineBytes = 4096;
 

@@ -30,15 +30,16 @@ void marshal(Pack& p, const PComboAppActionCZipMsg& msg); // compresses the list
 
 // Envelope bodies made from the records.
 std::string singerInfoAnswerBody(bool success, std::uint32_t uid, const tagResCardLightInfo& info); // 32/1
-std::string nobleInfoAnswerBody(const tagResNobleInfo& info);                                      // 32/3
+std::string nobleInfoAnswerBody(const tagResNobleInfo& info);                                       // 32/3
 // A PAppActionEx 2013/15 carrying resp, with "zipped" and compressed data when zipped.
 std::string singerActivityAnswerBody(const PActivityBatchQuerySingerInfoResp& resp, bool zipped); // 300/123
 
-struct SubscribeAnswer {
+struct SubscribeAnswer
+{
     bool isCancel = false; // CancelSubscribeAnchorRes (action 4) instead of SubscribeAnchorRes (2)
     SubscribeAnchorRes res;
 };
-std::string subscribeAnswerBody(const std::vector<SubscribeAnswer>& answers, bool zipped);        // 300/120
+std::string subscribeAnswerBody(const std::vector<SubscribeAnswer>& answers, bool zipped); // 300/120
 
 // Complete envelopes.
 std::string envelope(std::uint32_t maxType, std::uint32_t minType, const std::string& body);
