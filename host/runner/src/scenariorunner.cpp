@@ -554,16 +554,19 @@ bool ScenarioRunner::expect(const QJsonObject& step, QString* error)
     const int within = step.value(QLatin1String("within")).toInt(absent ? 0 : kDefaultExpectWithinMs);
 
     // Events are only looked at from the last mark on; this step's own line comes later.
-    const int from = m_markIndex;
     QElapsedTimer elapsed;
     elapsed.start();
     QCoreApplication::processEvents();
-    int found = m_log.count(pattern, from);
+    int found = m_log.count(pattern, m_markIndex);
+    // Events are only appended while waiting: each round looks at the new ones alone,
+    // so that a long wait over a busy log stays linear in its events.
+    int counted = m_log.size();
     // Waits for the wanted matches; an absence (or a count of 0) is watched for the whole time.
     const auto settled = [&] { return !absent && wanted > 0 && found >= wanted; };
     while (!settled() && elapsed.elapsed() < within) {
         runEventLoop(1);
-        found = m_log.count(pattern, from);
+        found += m_log.count(pattern, counted);
+        counted = m_log.size();
     }
     const bool ok = absent ? found == 0 : (exact ? found == wanted : found >= wanted);
     QJsonObject line = event(QStringLiteral("expect"));
