@@ -65,16 +65,15 @@ void SandboxSession::addRows()
             props[kNobleLevelKey] = std::to_string(record.noble->level);
         directory.addUser(record.uid, record.nick, props);
         m_kit.buddyList().setUserInfo(record.uid, {{L"imid", std::to_wstring(SampleChannel::imidOf(record.uid))}});
+        m_userRows.insert(record.uid, m_users.size());
         m_users.append({record.uid, record.nick, SampleChannel::subChannelOf(record.uid)});
     }
 }
 
 QString SandboxSession::nickOf(UID_T uid) const
 {
-    for (const ChannelUser& user : m_users)
-        if (user.uid == uid)
-            return user.nick;
-    return QString();
+    const auto row = m_userRows.constFind(uid);
+    return row == m_userRows.cend() ? QString() : m_users[*row].nick;
 }
 
 const QList<UID_T>& SandboxSession::micQueue() const

@@ -7,6 +7,7 @@
 
 #include "glimmerixbackend/backenddata.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -91,6 +92,8 @@ private:
     mutable HostKit m_kit; // its accessors are not const
     std::unique_ptr<KitSignals> m_signals;
     QList<ChannelUser> m_users;
+    // Row of each user in m_users: nick names are looked up for every painted row.
+    QHash<UID_T, qsizetype> m_userRows;
     QList<UID_T> m_videoTogether;
     QString m_loadError;
     quint32 m_subChannel = 0;
