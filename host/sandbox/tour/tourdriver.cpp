@@ -503,16 +503,19 @@ QRect TourDriver::rowOnScreen(QAbstractItemView& view, const QModelIndex& index)
     return QRect(view.viewport()->mapToGlobal(rect.topLeft()), rect.size());
 }
 
+QRect TourDriver::badgeRowOnScreen(IndicatorView view, UID_T uid) const
+{
+    if (view == IndicatorView::UserList)
+        return rowOnScreen(m_window.channelTree(), m_window.channelModel().indexOfUser(uid));
+    if (view == IndicatorView::MicQueue)
+        return rowOnScreen(m_window.micQueueView(), m_window.micQueueModel().indexOfUser(uid));
+    const OnAirStrip& strip = m_window.onAirStrip();
+    return QRect(strip.mapToGlobal(strip.badgeRow().topLeft()), strip.badgeRow().size());
+}
+
 QPoint TourDriver::badgeOnScreen(IndicatorView view, UID_T uid, const QString& handlerClass) const
 {
-    QRect row;
-    if (view == IndicatorView::UserList)
-        row = rowOnScreen(m_window.channelTree(), m_window.channelModel().indexOfUser(uid));
-    else if (view == IndicatorView::MicQueue)
-        row = rowOnScreen(m_window.micQueueView(), m_window.micQueueModel().indexOfUser(uid));
-    else
-        row = QRect(m_window.onAirStrip().mapToGlobal(m_window.onAirStrip().badgeRow().topLeft()),
-                    m_window.onAirStrip().badgeRow().size());
+    const QRect row = badgeRowOnScreen(view, uid);
     if (row.isNull())
         return QPoint();
     const QPoint origin = BadgeRowDelegate::badgeOrigin(row);
@@ -524,19 +527,10 @@ QPoint TourDriver::badgeOnScreen(IndicatorView view, UID_T uid, const QString& h
 
 void TourDriver::checkBadgesDrawn(const QImage& shot, IndicatorView view, UID_T uid)
 {
-    QRect row;
-    QString where;
-    if (view == IndicatorView::UserList) {
-        row = rowOnScreen(m_window.channelTree(), m_window.channelModel().indexOfUser(uid));
-        where = QStringLiteral("channel tree");
-    } else if (view == IndicatorView::MicQueue) {
-        row = rowOnScreen(m_window.micQueueView(), m_window.micQueueModel().indexOfUser(uid));
-        where = QStringLiteral("mic queue");
-    } else {
-        const OnAirStrip& strip = m_window.onAirStrip();
-        row = QRect(strip.mapToGlobal(strip.badgeRow().topLeft()), strip.badgeRow().size());
-        where = QStringLiteral("on-air card");
-    }
+    const QRect row = badgeRowOnScreen(view, uid);
+    const QString where = view == IndicatorView::UserList ? QStringLiteral("channel tree")
+                        : view == IndicatorView::MicQueue ? QStringLiteral("mic queue")
+                                                          : QStringLiteral("on-air card");
     // What the handlers paint for the row now, drawn apart on the row's background
     // (taken from the row's empty right end, which shows a hover or selection too):
     // it must be on the screen at the row's badge place.

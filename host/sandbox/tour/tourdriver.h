@@ -73,6 +73,8 @@ private:
     QPoint centreOf(const QString& widgetName) const;
     QPoint centreOfTab(const QString& title) const;
     QRect rowOnScreen(QAbstractItemView& view, const QModelIndex& index) const;
+    // The row of the user's badges in the view (the on-air card's badge row).
+    QRect badgeRowOnScreen(IndicatorView view, UID_T uid) const;
     QPoint badgeOnScreen(IndicatorView view, UID_T uid, const QString& handlerClass) const;
     QPoint restingPlace() const;
 
