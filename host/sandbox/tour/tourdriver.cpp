@@ -444,7 +444,8 @@ TourDriver::Action TourDriver::screenshot(std::function<void(const QImage&)> che
 {
     return [this, checks](Next next) {
         QScreen* screen = QGuiApplication::primaryScreen();
-        const QImage shot = screen->grabWindow(0).toImage();
+        // In the format the checks compare in, converted once for all of them.
+        const QImage shot = screen->grabWindow(0).toImage().convertToFormat(QImage::Format_ARGB32);
         checks(shot);
         // A grab of the screen holds no pointer; the saved picture shows where it is.
         QImage saved = shot.convertToFormat(QImage::Format_RGB32);
