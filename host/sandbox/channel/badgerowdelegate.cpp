@@ -31,6 +31,16 @@ int BadgeRowDelegate::badgeExtent(const QList<HeadlessRowPainter::Cell>& cells)
     return extent;
 }
 
+QPoint BadgeRowDelegate::badgeCentre(const QRect& rowRect, const QList<HeadlessRowPainter::Cell>& cells,
+                                     const QString& handlerClass)
+{
+    const QPoint origin = badgeOrigin(rowRect);
+    for (const HeadlessRowPainter::Cell& cell : cells)
+        if (cell.handlerClass == handlerClass && cell.width > 0)
+            return QPoint(origin.x() + cell.x + cell.width / 2, rowRect.center().y());
+    return QPoint();
+}
+
 bool BadgeRowDelegate::uidOf(const QModelIndex& index, UID_T* uid) const
 {
     const QVariant value = index.data(m_uidRole);

@@ -24,6 +24,10 @@ public:
     // How far painted badges reach from that origin: a handler may draw wider than
     // it measured (the mic queue's notice button for a user without a level).
     static int badgeExtent(const QList<HeadlessRowPainter::Cell>& cells);
+    // The middle of the handler's badge in a row laid out as cells, in the row's
+    // coordinates; null when the handler has no cell wider than 0 there.
+    static QPoint badgeCentre(const QRect& rowRect, const QList<HeadlessRowPainter::Cell>& cells,
+                              const QString& handlerClass);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;

@@ -519,11 +519,7 @@ QPoint TourDriver::badgeOnScreen(IndicatorView view, UID_T uid, const QString& h
     const QRect row = badgeRowOnScreen(view, uid);
     if (row.isNull())
         return QPoint();
-    const QPoint origin = BadgeRowDelegate::badgeOrigin(row);
-    for (const HeadlessRowPainter::Cell& cell : m_session.kit().painter().paintRow(view, uid).cells)
-        if (cell.handlerClass == handlerClass && cell.width > 0)
-            return QPoint(origin.x() + cell.x + cell.width / 2, row.center().y());
-    return QPoint();
+    return BadgeRowDelegate::badgeCentre(row, m_session.kit().painter().paintRow(view, uid).cells, handlerClass);
 }
 
 void TourDriver::checkBadgesDrawn(const QImage& shot, IndicatorView view, UID_T uid)

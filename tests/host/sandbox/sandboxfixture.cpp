@@ -84,12 +84,8 @@ QPoint Sandbox::badgeCentre(QAbstractItemView& view, const QModelIndex& index, I
                             const QString& handlerClass) const
 {
     view.scrollTo(index);
-    const QRect row = view.visualRect(index);
-    const QPoint origin = BadgeRowDelegate::badgeOrigin(row);
-    for (const HeadlessRowPainter::Cell& cell : session->kit().painter().paintRow(kind, uid).cells)
-        if (cell.handlerClass == handlerClass && cell.width > 0)
-            return QPoint(origin.x() + cell.x + cell.width / 2, row.center().y());
-    return QPoint();
+    return BadgeRowDelegate::badgeCentre(view.visualRect(index), session->kit().painter().paintRow(kind, uid).cells,
+                                         handlerClass);
 }
 
 KivFrameWindow* Sandbox::openCard()
