@@ -1,8 +1,23 @@
 #include "hostrunner/eventlog.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
+
+namespace {
+
+// A pattern's regex compiled once: an expect matches it against every event after the mark.
+const QRegularExpression& compiled(const QString& pattern)
+{
+    static QHash<QString, QRegularExpression> cache; // a scenario names a handful
+    auto it = cache.find(pattern);
+    if (it == cache.end())
+        it = cache.insert(pattern, QRegularExpression(pattern));
+    return it.value();
+}
+
+} // namespace
 
 void EventLog::append(const QJsonObject& given)
 {
@@ -41,7 +56,7 @@ bool EventLog::matches(const QJsonValue& pattern, const QJsonValue& value)
     if (pattern.isObject()) {
         const QJsonObject p = pattern.toObject();
         if (p.size() == 1 && p.contains(QLatin1String("regex"))) {
-            const QRegularExpression re(p.value(QLatin1String("regex")).toString());
+            const QRegularExpression& re = compiled(p.value(QLatin1String("regex")).toString());
             return value.isString() && re.isValid() && re.match(value.toString()).hasMatch();
         }
         if (!value.isObject())
