@@ -4,6 +4,9 @@
 #include <QDirIterator>
 #include <QPainter>
 #include <QPixmap>
+#include <QStringList>
+
+#include <utility>
 
 namespace {
 
@@ -53,9 +56,14 @@ const QHash<QByteArray, QString>& PictureMatcher::picturesFor(const QSize& cell)
     if (it != m_bySize.end())
         return it.value();
     QHash<QByteArray, QString> pictures;
+    // In path order, so that which of two identical pictures names the drawing does not
+    // depend on the file system's listing order.
+    QStringList paths;
     QDirIterator files(m_folder, {QStringLiteral("*.png")}, QDir::Files, QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-        const QString path = files.next();
+    while (files.hasNext())
+        paths.append(files.next());
+    paths.sort();
+    for (const QString& path : std::as_const(paths)) {
         const QPixmap pixmap(path);
         QImage image(cell, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
@@ -63,8 +71,9 @@ const QHash<QByteArray, QString>& PictureMatcher::picturesFor(const QSize& cell)
         painter.drawPixmap(QPointF((cell.width() - pixmap.width()) / 2.0, (cell.height() - pixmap.height()) / 2.0),
                            pixmap);
         painter.end();
-        if (!isBlank(image))
-            pictures.insert(pixelHash(image), path); // the first of identical pictures
+        const QByteArray hash = pixelHash(image);
+        if (!isBlank(image) && !pictures.contains(hash))
+            pictures.insert(hash, path); // the first of identical pictures
     }
     return m_bySize.insert(key, pictures).value();
 }
