@@ -29,7 +29,6 @@
 namespace {
 
 constexpr int kShowSlack = 10;
-constexpr int kMaxMedals = 6;
 constexpr int kOpenAboveCursorShift = 10;
 constexpr int kCursorInset = 20;
 
@@ -217,7 +216,7 @@ void GlimmerixWindow::showMedals(const NobleInfo& info)
     if (auto* row = find<KivWidget>("XzBox"))
         row->setVisible2(true);
     OnAirCardMgr* mgr = cardMgr();
-    const int shown = qMin(kMaxMedals, int(info.medals.size()));
+    const int shown = qMin(kCardMedalSlots, int(info.medals.size()));
     for (int i = 0; i < shown; ++i) {
         MedalInfo medal;
         if (mgr)
@@ -546,7 +545,7 @@ void GlimmerixWindow::addUserImage(const QString& path)
 
 void GlimmerixWindow::updateMedalImage(quint32 medalId, const QString& path)
 {
-    for (int i = 0; i < kMaxMedals; ++i) {
+    for (int i = 0; i < kCardMedalSlots; ++i) {
         const QByteArray name = "xz" + QByteArray::number(i);
         auto* medalSlot = find<KivImageWidget>(name.constData());
         const QVariant shown = medalSlot ? medalSlot->property("medalId") : QVariant();
