@@ -79,6 +79,11 @@ T* GlimmerixWindow::find(const char* name) const
     return m_pFrame ? qobject_cast<T*>(m_widgets.value(QLatin1String(name))) : nullptr;
 }
 
+UserImageShowController* GlimmerixWindow::imageController() const
+{
+    return m_pImageCtrl.data();
+}
+
 OnAirCardMgr* GlimmerixWindow::cardMgr() const
 {
     auto* manager = qobject_cast<GlimmerixWndManager*>(parent());
@@ -278,7 +283,7 @@ void GlimmerixWindow::fillSingerInfo(const SingerInfo& info)
     if (info.uid != m_cardUid || !m_pFrame)
         return;
     if (!m_pImageCtrl)
-        m_pImageCtrl = new UserImageShowController(info.maxPicCount, m_pFrame.data(), this);
+        m_pImageCtrl = new UserImageShowController(info.maxPicCount, m_pFrame.data(), m_pFrame.data());
     m_albumLink = info.photoZoneLink;
     if (auto* photo = find<KivImageWidget>("SingerPic"))
         photo->setImagePath(picture("bg-null.png"));
@@ -573,8 +578,7 @@ void GlimmerixWindow::closeWindow()
     if (m_pFrame)
         m_pFrame->close();
     m_pAudioPlayer->stop();
-    delete m_pImageCtrl;
-    m_pImageCtrl = nullptr;
+    delete m_pImageCtrl.data();
 }
 
 bool GlimmerixWindow::CoreWindowIsExist()

@@ -724,6 +724,33 @@ private Q_SLOTS:
         QCOMPARE(window()->imageController()->photos(), QStringList{path});
     }
 
+    // A card frame that goes by itself (the window system closes it) takes its photo
+    // strip along: the next card gets a strip of its own that draws.
+    void cardClosedByItselfLeavesNoStrip()
+    {
+        hover(nobleRecord(std::uint32_t(kOther), 1), SingerCard);
+        QVERIFY(m_host.shownCard());
+        QVERIFY(window()->imageController());
+        m_host.shownCard()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!m_host.cardFrame());
+        QVERIFY(!window()->imageController());
+
+        QTemporaryDir photos;
+        QImage picture(400, 200, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        const QString path = photos.filePath(QStringLiteral("a.png"));
+        QVERIFY(picture.save(path));
+        QCursor::setPos(kHover);
+        mgr()->requestShowCard(kOther, QPointF(kHover), SingerCard, nullptr);
+        QVERIFY(m_host.shownCard());
+        mgr()->onSingerImageDownloaded(path, kOther);
+        QCOMPARE(window()->imageController()->photos(), QStringList{path});
+        const QPixmap shown = widget<KivImageWidget>("SingerPic")->pixmap();
+        QCOMPARE(shown.size(), QSize(262, 197));
+        QCOMPARE(QColor(shown.toImage().pixel(100, 100)), QColor(Qt::red));
+    }
+
     void olderControlsDriveThePlayer()
     {
         mgr()->OnResSingerInfo(singerRecord(std::uint32_t(kOther)));
