@@ -442,7 +442,9 @@ void OnAirCardMgr::onSingerImageDownloaded(const QString& path, UID_T uid)
         return;
     listed.insert(path);
     it.value().imagePaths.append(path);
-    if (m_pWndManager)
+    // Photos of an earlier hovered singer may still be on their way: only the card's own
+    // go to the card (an open card is always the last requested one).
+    if (m_pWndManager && uid == UID_T(m_lastWindowRule.uid))
         m_pWndManager->addUserImage(path);
 }
 

@@ -724,6 +724,25 @@ private Q_SLOTS:
         QCOMPARE(window()->imageController()->photos(), QStringList{path});
     }
 
+    // Photos of an earlier hovered singer still arrive while another singer's card is
+    // open: they stay that singer's.
+    void anotherSingersPhotoStaysOffTheCard()
+    {
+        constexpr UID_T kEarlier = 10002;
+        mgr()->OnResSingerInfo(singerRecord(std::uint32_t(kEarlier)));
+        hover(nobleRecord(std::uint32_t(kOther), 1), SingerCard);
+        QVERIFY(m_host.shownCard());
+        QTemporaryDir photos;
+        QImage picture(400, 200, QImage::Format_RGB32);
+        picture.fill(Qt::blue);
+        const QString path = photos.filePath(QStringLiteral("earlier.png"));
+        QVERIFY(picture.save(path));
+        mgr()->onSingerImageDownloaded(path, kEarlier);
+        QCOMPARE(mgr()->singerInfo(kEarlier).imagePaths, QList<QString>{path});
+        QCOMPARE(window()->imageController()->photos(), QStringList());
+        QCOMPARE(widget<KivImageWidget>("SingerPic")->imagePath(), image("bg-null.png"));
+    }
+
     // A card frame that goes by itself (the window system closes it) takes its photo
     // strip along: the next card gets a strip of its own that draws.
     void cardClosedByItselfLeavesNoStrip()
