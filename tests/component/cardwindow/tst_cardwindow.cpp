@@ -73,6 +73,15 @@ QString landing(const QString& opened)
     return QUrlQuery(url).queryItemValue(QStringLiteral("busiUrl"), QUrl::FullyDecoded);
 }
 
+// A 400 x 200 photo of one colour saved in folder; empty when it could not be saved.
+QString savedPhoto(const QTemporaryDir& folder, const char* name, Qt::GlobalColor color)
+{
+    QImage picture(400, 200, QImage::Format_RGB32);
+    picture.fill(color);
+    const QString path = folder.filePath(QLatin1String(name));
+    return picture.save(path) ? path : QString();
+}
+
 } // namespace
 
 using cardtest::kMyUid;
@@ -709,10 +718,8 @@ private Q_SLOTS:
         hover(nobleRecord(std::uint32_t(kOther), 1), SingerCard);
         QVERIFY(m_host.shownCard());
         QTemporaryDir photos;
-        QImage picture(400, 200, QImage::Format_RGB32);
-        picture.fill(Qt::red);
-        const QString path = photos.filePath(QStringLiteral("a.png"));
-        QVERIFY(picture.save(path));
+        const QString path = savedPhoto(photos, "a.png", Qt::red);
+        QVERIFY(!path.isEmpty());
         mgr()->onSingerImageDownloaded(path, kOther);
         QCOMPARE(window()->imageController()->photos(), QStringList{path});
         QCOMPARE(widget<KivImageWidget>("SingerPic")->pixmap().size(), QSize(262, 197));
@@ -733,10 +740,8 @@ private Q_SLOTS:
         hover(nobleRecord(std::uint32_t(kOther), 1), SingerCard);
         QVERIFY(m_host.shownCard());
         QTemporaryDir photos;
-        QImage picture(400, 200, QImage::Format_RGB32);
-        picture.fill(Qt::blue);
-        const QString path = photos.filePath(QStringLiteral("earlier.png"));
-        QVERIFY(picture.save(path));
+        const QString path = savedPhoto(photos, "earlier.png", Qt::blue);
+        QVERIFY(!path.isEmpty());
         mgr()->onSingerImageDownloaded(path, kEarlier);
         QCOMPARE(mgr()->singerInfo(kEarlier).imagePaths, QList<QString>{path});
         QCOMPARE(window()->imageController()->photos(), QStringList());
@@ -756,10 +761,8 @@ private Q_SLOTS:
         QVERIFY(!window()->imageController());
 
         QTemporaryDir photos;
-        QImage picture(400, 200, QImage::Format_RGB32);
-        picture.fill(Qt::red);
-        const QString path = photos.filePath(QStringLiteral("a.png"));
-        QVERIFY(picture.save(path));
+        const QString path = savedPhoto(photos, "a.png", Qt::red);
+        QVERIFY(!path.isEmpty());
         QCursor::setPos(kHover);
         mgr()->requestShowCard(kOther, QPointF(kHover), SingerCard, nullptr);
         QVERIFY(m_host.shownCard());
