@@ -22,6 +22,8 @@
 #include <QRegularExpression>
 #include <QSize>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kFirstActivityInterval = 200;
@@ -38,6 +40,14 @@ constexpr char kMaixuRemoveAllSignal[] = "2maixuRemoveAll()";
 constexpr char kMaixuMaiTurnSlot[] = "1onMaixuMaiTurn(UID_T,quint32)";
 constexpr char kMaixuAddSlot[] = "1onMaixuAdd(QList<UID_T>)";
 constexpr char kMaixuRemoveAllSlot[] = "1onMaixuRemoveAll()";
+
+// Only a medal with a slot on the card can take a picture there: a noble may hold
+// thousands, and each of their pictures arrives on its own.
+bool isShownMedal(const NobleInfo& card, quint32 medalId)
+{
+    const auto shownEnd = card.medals.cbegin() + qMin(card.medals.size(), qsizetype(kCardMedalSlots));
+    return std::find(card.medals.cbegin(), shownEnd, medalId) != shownEnd;
+}
 
 } // namespace
 
@@ -372,7 +382,7 @@ void OnAirCardMgr::onDownloadDoneSig(UID_T, QString imgKey, QString, QString img
     if (parts.at(0) == QLatin1String("medalImageSmall")) {
         m_medalInfoMap[id].imagePath = imgPath;
         const NobleInfo* card = requestedCardNobleInfo();
-        if (card && card->medals.contains(id))
+        if (card && isShownMedal(*card, id))
             m_pWndManager->updateMedalImage(id, imgPath);
     } else if (parts.at(0) == QLatin1String("carImage")) {
         m_carInfoMap[id].imagePath = imgPath;
@@ -432,7 +442,9 @@ void OnAirCardMgr::onSingerImageDownloaded(const QString& path, UID_T uid)
         return;
     listed.insert(path);
     it.value().imagePaths.append(path);
-    if (m_pWndManager)
+    // Photos of an earlier hovered singer may still be on their way: only the card's own
+    // go to the card (an open card is always the last requested one).
+    if (m_pWndManager && uid == UID_T(m_lastWindowRule.uid))
         m_pWndManager->addUserImage(path);
 }
 

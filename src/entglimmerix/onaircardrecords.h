@@ -91,6 +91,9 @@ constexpr int kSingerCardHeightCut = 158;
 constexpr int kNobleCardHeightCut = 201;
 constexpr int kNoMedalsHeightCut = 34;
 
+// A card shows a noble's first six medals; the rest have no slot.
+constexpr int kCardMedalSlots = 6;
+
 // A subscription answer as handed to the card manager.
 struct SubInfo
 {

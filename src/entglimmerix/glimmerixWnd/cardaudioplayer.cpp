@@ -23,8 +23,7 @@ bool CardAudioPlayer::create()
 {
     if (!m_output)
         m_output = KtMedia::AudioOutput::create();
-    m_initialised = m_output != nullptr;
-    return m_initialised;
+    return isInitialised();
 }
 
 bool CardAudioPlayer::setVolume(int v)
@@ -44,7 +43,6 @@ void CardAudioPlayer::stop()
 void CardAudioPlayer::release()
 {
     m_output.reset();
-    m_initialised = false;
 }
 
 std::optional<long> CardAudioPlayer::volumeLevel(int v)

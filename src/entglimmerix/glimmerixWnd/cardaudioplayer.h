@@ -19,7 +19,7 @@ public:
 
     // Takes an output; the player counts as initialised only when it got one.
     bool create();
-    bool isInitialised() const { return m_initialised; }
+    bool isInitialised() const { return m_output != nullptr; }
 
     // v in 0..10000 (10000 = full volume); refused without an output or above 10000.
     bool setVolume(int v);
@@ -37,5 +37,4 @@ public:
 
 private:
     std::unique_ptr<KtMedia::AudioOutput> m_output;
-    bool m_initialised = false;
 };

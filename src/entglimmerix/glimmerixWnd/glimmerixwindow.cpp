@@ -29,7 +29,6 @@
 namespace {
 
 constexpr int kShowSlack = 10;
-constexpr int kMaxMedals = 6;
 constexpr int kOpenAboveCursorShift = 10;
 constexpr int kCursorInset = 20;
 
@@ -78,6 +77,11 @@ template <typename T>
 T* GlimmerixWindow::find(const char* name) const
 {
     return m_pFrame ? qobject_cast<T*>(m_widgets.value(QLatin1String(name))) : nullptr;
+}
+
+UserImageShowController* GlimmerixWindow::imageController() const
+{
+    return m_pImageCtrl.data();
 }
 
 OnAirCardMgr* GlimmerixWindow::cardMgr() const
@@ -217,7 +221,7 @@ void GlimmerixWindow::showMedals(const NobleInfo& info)
     if (auto* row = find<KivWidget>("XzBox"))
         row->setVisible2(true);
     OnAirCardMgr* mgr = cardMgr();
-    const int shown = qMin(kMaxMedals, int(info.medals.size()));
+    const int shown = qMin(kCardMedalSlots, int(info.medals.size()));
     for (int i = 0; i < shown; ++i) {
         MedalInfo medal;
         if (mgr)
@@ -279,7 +283,7 @@ void GlimmerixWindow::fillSingerInfo(const SingerInfo& info)
     if (info.uid != m_cardUid || !m_pFrame)
         return;
     if (!m_pImageCtrl)
-        m_pImageCtrl = new UserImageShowController(info.maxPicCount, m_pFrame.data(), this);
+        m_pImageCtrl = new UserImageShowController(info.maxPicCount, m_pFrame.data(), m_pFrame.data());
     m_albumLink = info.photoZoneLink;
     if (auto* photo = find<KivImageWidget>("SingerPic"))
         photo->setImagePath(picture("bg-null.png"));
@@ -546,7 +550,7 @@ void GlimmerixWindow::addUserImage(const QString& path)
 
 void GlimmerixWindow::updateMedalImage(quint32 medalId, const QString& path)
 {
-    for (int i = 0; i < kMaxMedals; ++i) {
+    for (int i = 0; i < kCardMedalSlots; ++i) {
         const QByteArray name = "xz" + QByteArray::number(i);
         auto* medalSlot = find<KivImageWidget>(name.constData());
         const QVariant shown = medalSlot ? medalSlot->property("medalId") : QVariant();
@@ -574,8 +578,7 @@ void GlimmerixWindow::closeWindow()
     if (m_pFrame)
         m_pFrame->close();
     m_pAudioPlayer->stop();
-    delete m_pImageCtrl;
-    m_pImageCtrl = nullptr;
+    delete m_pImageCtrl.data();
 }
 
 bool GlimmerixWindow::CoreWindowIsExist()

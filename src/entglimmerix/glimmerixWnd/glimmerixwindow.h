@@ -52,7 +52,7 @@ public:
     bool CoreWindowIsExist();
 
     KivFrameWindow* frame() const { return m_pFrame.data(); }
-    UserImageShowController* imageController() const { return m_pImageCtrl; }
+    UserImageShowController* imageController() const;
     CardAudioPlayer* audioPlayer() const { return m_pAudioPlayer.get(); }
     bool isSubscribed() const { return m_bSubscribed; }
     int volume() const { return m_volume; }
@@ -121,7 +121,9 @@ private:
     std::uint32_t m_cardUid = 0;
     std::uint32_t m_imid = 0;
     int m_cardKind = SingerCard;
-    UserImageShowController* m_pImageCtrl = nullptr;
+    // A child of m_pFrame: a frame that goes by itself (the window system closes it)
+    // takes its strip along, and the next frame gets its own.
+    QPointer<UserImageShowController> m_pImageCtrl;
     std::unique_ptr<CardAudioPlayer> m_pAudioPlayer;
     std::string m_albumLink;
     int m_volume = 10000;

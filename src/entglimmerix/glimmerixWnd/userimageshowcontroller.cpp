@@ -35,9 +35,13 @@ void UserImageShowController::addImage(const QString& path)
     m_photos.append(path);
     m_bShowPrevious = false;
     m_bShowNext = false;
-    // The picture always shows the first photo that arrived.
-    if (m_pPicture)
-        m_pPicture->setPixmap(coverCrop(m_photos.constFirst(), kPhotoWidth, kPhotoHeight));
+    if (!m_pPicture)
+        return;
+    // The picture always shows the first photo that arrived: read and cropped once, not
+    // again for every later photo.
+    if (m_photos.size() == 1)
+        m_firstPhoto = coverCrop(m_photos.constFirst(), kPhotoWidth, kPhotoHeight);
+    m_pPicture->setPixmap(m_firstPhoto);
 }
 
 QPixmap UserImageShowController::coverCrop(const QString& path, int w, int h)

@@ -48,6 +48,7 @@ private:
     int m_photoLimit;
     int m_currentIndex = 0;
     QStringList m_photos;
+    QPixmap m_firstPhoto; // m_photos' first, as the picture shows it
     QPointer<KivImageWidget> m_pPicture;
     QPointer<KivPushButton> m_pPrevious;
     QPointer<KivPushButton> m_pNext;

@@ -73,6 +73,15 @@ QString landing(const QString& opened)
     return QUrlQuery(url).queryItemValue(QStringLiteral("busiUrl"), QUrl::FullyDecoded);
 }
 
+// A 400 x 200 photo of one colour saved in folder; empty when it could not be saved.
+QString savedPhoto(const QTemporaryDir& folder, const char* name, Qt::GlobalColor color)
+{
+    QImage picture(400, 200, QImage::Format_RGB32);
+    picture.fill(color);
+    const QString path = folder.filePath(QLatin1String(name));
+    return picture.save(path) ? path : QString();
+}
+
 } // namespace
 
 using cardtest::kMyUid;
@@ -709,10 +718,8 @@ private Q_SLOTS:
         hover(nobleRecord(std::uint32_t(kOther), 1), SingerCard);
         QVERIFY(m_host.shownCard());
         QTemporaryDir photos;
-        QImage picture(400, 200, QImage::Format_RGB32);
-        picture.fill(Qt::red);
-        const QString path = photos.filePath(QStringLiteral("a.png"));
-        QVERIFY(picture.save(path));
+        const QString path = savedPhoto(photos, "a.png", Qt::red);
+        QVERIFY(!path.isEmpty());
         mgr()->onSingerImageDownloaded(path, kOther);
         QCOMPARE(window()->imageController()->photos(), QStringList{path});
         QCOMPARE(widget<KivImageWidget>("SingerPic")->pixmap().size(), QSize(262, 197));
@@ -722,6 +729,48 @@ private Q_SLOTS:
         mgr()->requestShowCard(kOther, QPointF(kHover), SingerCard, nullptr);
         QVERIFY(m_host.shownCard());
         QCOMPARE(window()->imageController()->photos(), QStringList{path});
+    }
+
+    // Photos of an earlier hovered singer still arrive while another singer's card is
+    // open: they stay that singer's.
+    void anotherSingersPhotoStaysOffTheCard()
+    {
+        constexpr UID_T kEarlier = 10002;
+        mgr()->OnResSingerInfo(singerRecord(std::uint32_t(kEarlier)));
+        hover(nobleRecord(std::uint32_t(kOther), 1), SingerCard);
+        QVERIFY(m_host.shownCard());
+        QTemporaryDir photos;
+        const QString path = savedPhoto(photos, "earlier.png", Qt::blue);
+        QVERIFY(!path.isEmpty());
+        mgr()->onSingerImageDownloaded(path, kEarlier);
+        QCOMPARE(mgr()->singerInfo(kEarlier).imagePaths, QList<QString>{path});
+        QCOMPARE(window()->imageController()->photos(), QStringList());
+        QCOMPARE(widget<KivImageWidget>("SingerPic")->imagePath(), image("bg-null.png"));
+    }
+
+    // A card frame that goes by itself (the window system closes it) takes its photo
+    // strip along: the next card gets a strip of its own that draws.
+    void cardClosedByItselfLeavesNoStrip()
+    {
+        hover(nobleRecord(std::uint32_t(kOther), 1), SingerCard);
+        QVERIFY(m_host.shownCard());
+        QVERIFY(window()->imageController());
+        m_host.shownCard()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!m_host.cardFrame());
+        QVERIFY(!window()->imageController());
+
+        QTemporaryDir photos;
+        const QString path = savedPhoto(photos, "a.png", Qt::red);
+        QVERIFY(!path.isEmpty());
+        QCursor::setPos(kHover);
+        mgr()->requestShowCard(kOther, QPointF(kHover), SingerCard, nullptr);
+        QVERIFY(m_host.shownCard());
+        mgr()->onSingerImageDownloaded(path, kOther);
+        QCOMPARE(window()->imageController()->photos(), QStringList{path});
+        const QPixmap shown = widget<KivImageWidget>("SingerPic")->pixmap();
+        QCOMPARE(shown.size(), QSize(262, 197));
+        QCOMPARE(QColor(shown.toImage().pixel(100, 100)), QColor(Qt::red));
     }
 
     void olderControlsDriveThePlayer()
