@@ -50,6 +50,25 @@ private Q_SLOTS:
         QCOMPARE(linesOf(path).size(), 101);
     }
 
+    // One line longer than the writer may fall behind (16 MiB) is still handed over
+    // whole rather than waited on for ever.
+    void aLineLongerThanTheBacklogIsWritten()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        KtLog::setLogFolder(folder.path());
+        const std::u16string text(17 * 1024 * 1024, u'x');
+        DoLog2(1, "mod", "file.cpp", 1, "A::b", text.c_str(), "libx.so");
+        DoLog2(1, "mod", "file.cpp", 2, "A::b", u"next", "libx.so");
+        KtLog::flush();
+        const QStringList lines = linesOf(KtLog::logFilePath());
+        QCOMPARE(lines.size(), 2);
+        QVERIFY(lines.at(0).endsWith(QStringLiteral("file.cpp:1 ") + QString(qsizetype(text.size()), u'x')
+                                     + QStringLiteral(" (libx.so)")));
+        QVERIFY(lines.at(1).contains(QStringLiteral("file.cpp:2 next")));
+        KtLog::setLogFolder(QString());
+    }
+
     // After the shut-down phase lines are still kept, written by the thread that logs.
     void linesAfterTheShutdownAreKept()
     {
