@@ -59,7 +59,7 @@ void DoLog2(std::uint16_t level, const char* module, const char* file, std::uint
         return;
 
     if (enabled && sink.fileWanted) {
-        if (!sink.file.isOpen())
+        if (sink.file.needsOpening())
             sink.file.open(KtLog::logFilePath());
         sink.file.write(level, module, file, line, tag, text, libraryFileName);
     }

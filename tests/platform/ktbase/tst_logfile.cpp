@@ -69,6 +69,34 @@ private Q_SLOTS:
         KtLog::setLogFolder(QString());
     }
 
+    // A folder that cannot be made (a file stands in its place) loses the file's lines,
+    // not the observers'; the next folder is opened again.
+    void aFolderThatCannotBeMadeDropsOnlyTheFileLines()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        QFile blocker(folder.filePath(QStringLiteral("blocker")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        KtLog::setLogFolder(folder.filePath(QStringLiteral("blocker/log")));
+        int seen = 0;
+        const int id = KtLog::addObserver([&seen](const KtLog::LogLine&) { ++seen; });
+        DoLog2(1, "mod", "file.cpp", 1, "A::b", u"lost", "libx.so");
+        DoLog2(1, "mod", "file.cpp", 2, "A::b", u"lost too", "libx.so");
+        KtLog::flush();
+        QVERIFY(!QFileInfo::exists(KtLog::logFilePath()));
+
+        KtLog::setLogFolder(folder.filePath(QStringLiteral("good")));
+        DoLog2(1, "mod", "file.cpp", 3, "A::b", u"kept", "libx.so");
+        KtLog::flush();
+        KtLog::removeObserver(id);
+        QCOMPARE(seen, 3);
+        const QStringList lines = linesOf(KtLog::logFilePath());
+        QCOMPARE(lines.size(), 1);
+        QVERIFY(lines.at(0).contains(QStringLiteral("file.cpp:3 kept")));
+        KtLog::setLogFolder(QString());
+    }
+
     // After the shut-down phase lines are still kept, written by the thread that logs.
     void linesAfterTheShutdownAreKept()
     {
