@@ -150,8 +150,9 @@ void LogFileWriter::handOver(bool waitUntilWritten)
         return;
     }
     if (m_used != 0) {
-        // Behind by too much: wait rather than drop lines or grow without bound.
-        m_written.wait(lock, [this] { return m_pendingUsed + m_used <= kMaxPendingBytes; });
+        // Behind by too much: wait rather than drop lines or grow without bound. Once the
+        // writer has caught up the block goes whatever its size (one line may be larger).
+        m_written.wait(lock, [this] { return m_pendingUsed == 0 || m_pendingUsed + m_used <= kMaxPendingBytes; });
         if (m_pendingUsed == 0) {
             std::swap(m_buffer, m_pending);
         } else {

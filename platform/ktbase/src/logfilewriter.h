@@ -30,7 +30,9 @@ public:
     LogFileWriter(const LogFileWriter&) = delete;
     LogFileWriter& operator=(const LogFileWriter&) = delete;
 
-    bool isOpen() const { return m_fd >= 0; }
+    // Neither open nor refused since the last close(): the next line should open the
+    // file. Asked for every line, so that a file that cannot be opened costs nothing more.
+    bool needsOpening() const { return m_fd < 0 && !m_openFailed; }
     // Opens the file for appending, creating its folder. After a failure the writer
     // stays closed, and drops lines, until close().
     bool open(const QString& path);

@@ -3,10 +3,9 @@
 #include "logfilewriter.h"
 
 #include <QDir>
+#include <QMap>
 #include <QSet>
 #include <QStandardPaths>
-
-#include <map>
 
 namespace {
 
@@ -18,7 +17,8 @@ struct ObserverEntry
 
 struct SinkState
 {
-    std::map<int, ObserverEntry> observers;
+    // Implicitly shared: the copy each line iterates costs a reference, not an allocation.
+    QMap<int, ObserverEntry> observers;
     int allLevelObservers = 0;
     bool fileWanted = true;
     int nextObserverId = 1;
@@ -59,7 +59,7 @@ void DoLog2(std::uint16_t level, const char* module, const char* file, std::uint
         return;
 
     if (enabled && sink.fileWanted) {
-        if (!sink.file.isOpen())
+        if (sink.file.needsOpening())
             sink.file.open(KtLog::logFilePath());
         sink.file.write(level, module, file, line, tag, text, libraryFileName);
     }
@@ -75,10 +75,10 @@ void DoLog2(std::uint16_t level, const char* module, const char* file, std::uint
     record.text = text ? QString::fromUtf16(text) : QString();
     record.libraryFileName = textOf(libraryFileName);
     // A copy, so that an observer may add or remove observers.
-    const std::map<int, ObserverEntry> observers = sink.observers;
-    for (const auto& entry : observers)
-        if (enabled || entry.second.scope == KtLog::ObserverScope::AllLevels)
-            entry.second.observer(record);
+    const QMap<int, ObserverEntry> observers = sink.observers;
+    for (const ObserverEntry& entry : observers)
+        if (enabled || entry.scope == KtLog::ObserverScope::AllLevels)
+            entry.observer(record);
 }
 
 bool IsLogLevelEnabled(std::uint16_t level)
@@ -94,7 +94,7 @@ namespace KtLog {
 int addObserver(Observer observer, ObserverScope scope)
 {
     const int id = state().nextObserverId++;
-    state().observers.emplace(id, ObserverEntry{std::move(observer), scope});
+    state().observers.insert(id, ObserverEntry{std::move(observer), scope});
     if (scope == ObserverScope::AllLevels)
         ++state().allLevelObservers;
     return id;
@@ -102,10 +102,10 @@ int addObserver(Observer observer, ObserverScope scope)
 
 void removeObserver(int id)
 {
-    const auto found = state().observers.find(id);
-    if (found == state().observers.end())
+    const auto found = state().observers.constFind(id);
+    if (found == state().observers.constEnd())
         return;
-    if (found->second.scope == ObserverScope::AllLevels)
+    if (found->scope == ObserverScope::AllLevels)
         --state().allLevelObservers;
     state().observers.erase(found);
 }

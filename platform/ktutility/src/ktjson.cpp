@@ -11,7 +11,12 @@ namespace KtJsonDetail {
 struct Node
 {
     QString name;
+    // A scalar's text. The root's is the whole document, which every object and array
+    // refers to by position: a copy of each one's text would cost the document's size
+    // once per level of nesting.
     QString value;
+    qsizetype textStart = 0;
+    qsizetype textLength = 0;
     json_value_type type = json_invalid;
     std::vector<Node> children;
 };
@@ -32,6 +37,7 @@ public:
     {
         Node node;
         readValue(node);
+        node.value = m_text;
         return node;
     }
 
@@ -70,7 +76,8 @@ private:
                     ++m_pos;
             }
             ++m_pos;
-            node.value = m_text.mid(start, m_pos - start);
+            node.textStart = start;
+            node.textLength = m_pos - start;
         } else if (c == u'[') {
             node.type = json_array;
             ++m_pos;
@@ -82,7 +89,8 @@ private:
                     ++m_pos;
             }
             ++m_pos;
-            node.value = m_text.mid(start, m_pos - start);
+            node.textStart = start;
+            node.textLength = m_pos - start;
         } else if (c == u'"') {
             node.type = json_string;
             node.value = readString();
@@ -170,7 +178,11 @@ QString KTJsonObject::name() const
 
 QString KTJsonObject::value() const
 {
-    return m_node ? m_node->value : QString();
+    if (!m_node)
+        return QString();
+    if (m_node->type == json_object || m_node->type == json_array)
+        return m_root->value.mid(m_node->textStart, m_node->textLength);
+    return m_node->value;
 }
 
 json_value_type KTJsonObject::type() const

@@ -50,6 +50,53 @@ private Q_SLOTS:
         QCOMPARE(linesOf(path).size(), 101);
     }
 
+    // One line longer than the writer may fall behind (16 MiB) is still handed over
+    // whole rather than waited on for ever.
+    void aLineLongerThanTheBacklogIsWritten()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        KtLog::setLogFolder(folder.path());
+        const std::u16string text(17 * 1024 * 1024, u'x');
+        DoLog2(1, "mod", "file.cpp", 1, "A::b", text.c_str(), "libx.so");
+        DoLog2(1, "mod", "file.cpp", 2, "A::b", u"next", "libx.so");
+        KtLog::flush();
+        const QStringList lines = linesOf(KtLog::logFilePath());
+        QCOMPARE(lines.size(), 2);
+        QVERIFY(lines.at(0).endsWith(QStringLiteral("file.cpp:1 ") + QString(qsizetype(text.size()), u'x')
+                                     + QStringLiteral(" (libx.so)")));
+        QVERIFY(lines.at(1).contains(QStringLiteral("file.cpp:2 next")));
+        KtLog::setLogFolder(QString());
+    }
+
+    // A folder that cannot be made (a file stands in its place) loses the file's lines,
+    // not the observers'; the next folder is opened again.
+    void aFolderThatCannotBeMadeDropsOnlyTheFileLines()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        QFile blocker(folder.filePath(QStringLiteral("blocker")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        KtLog::setLogFolder(folder.filePath(QStringLiteral("blocker/log")));
+        int seen = 0;
+        const int id = KtLog::addObserver([&seen](const KtLog::LogLine&) { ++seen; });
+        DoLog2(1, "mod", "file.cpp", 1, "A::b", u"lost", "libx.so");
+        DoLog2(1, "mod", "file.cpp", 2, "A::b", u"lost too", "libx.so");
+        KtLog::flush();
+        QVERIFY(!QFileInfo::exists(KtLog::logFilePath()));
+
+        KtLog::setLogFolder(folder.filePath(QStringLiteral("good")));
+        DoLog2(1, "mod", "file.cpp", 3, "A::b", u"kept", "libx.so");
+        KtLog::flush();
+        KtLog::removeObserver(id);
+        QCOMPARE(seen, 3);
+        const QStringList lines = linesOf(KtLog::logFilePath());
+        QCOMPARE(lines.size(), 1);
+        QVERIFY(lines.at(0).contains(QStringLiteral("file.cpp:3 kept")));
+        KtLog::setLogFolder(QString());
+    }
+
     // After the shut-down phase lines are still kept, written by the thread that logs.
     void linesAfterTheShutdownAreKept()
     {

@@ -2,12 +2,21 @@
 
 #include <QtTest>
 
+#include <sys/resource.h>
+
 namespace {
 
 // JSON written with ' for " to keep the cases readable.
 QByteArray json(const char* text)
 {
     return QByteArray(text).replace('\'', '"');
+}
+
+long peakResidentKiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
 }
 
 } // namespace
@@ -85,6 +94,28 @@ private Q_SLOTS:
         QCOMPARE(member.value(), text);
         QCOMPARE(member.getChildCount(), children);
         QCOMPARE(doc.getObject(1).name(), QStringLiteral("z"));
+    }
+
+    // A long text nested deep, as a server may send it: each level's text is read from
+    // the one document, not copied per level (257 KiB nested 1000 deep took 500 MiB).
+    void deepNestingKeepsOneCopyOfTheText()
+    {
+        const int depth = 1000;
+        const QByteArray payload = '"' + QByteArray(256 * 1024, 'x') + '"';
+        const QByteArray text = "{\"a\":" + QByteArray(depth, '[') + payload + QByteArray(depth, ']') + '}';
+        const long before = peakResidentKiB();
+        KTJsonDocument doc;
+        QVERIFY(doc.loadFromData(text));
+        QVERIFY2(peakResidentKiB() - before < 64 * 1024, qPrintable(QString::number(peakResidentKiB() - before)));
+
+        KTJsonObject level = doc.getObject(0);
+        QCOMPARE(level.value(), QString::fromLatin1(text.mid(5, text.size() - 6)));
+        for (int i = 1; i < depth; ++i) {
+            QCOMPARE(level.getChildCount(), 1);
+            level = level.getChildObject(0);
+        }
+        QCOMPARE(level.value(), QString::fromLatin1('[' + payload + ']'));
+        QCOMPARE(level.getChildObject(0).value(), QString(256 * 1024, u'x'));
     }
 
     void rootArrayAndRefusedDocuments()

@@ -6,10 +6,11 @@
 // registered for all levels; without such an observer it costs nothing, so that
 // chatty levels can be switched off on the paint path.
 //
-// The file is written in blocks by a writer thread of this library (64 KiB, or a
-// second after the last block, and at flush(), at a change of folder, at shutdown()
-// and at exit): a line costs its caller a few hundred nanoseconds and never a wait for
-// the disk, so logging stays on in paint paths. A crash may lose the last second.
+// The file is written in blocks by a writer thread of this library (at 64 KiB, with
+// the first line a second or more after the last block, and at flush(), at a change
+// of folder, at shutdown() and at exit): a line costs its caller a few hundred
+// nanoseconds and never a wait for the disk, so logging stays on in paint paths. No
+// timer pushes a block out: a crash loses the lines since the last one.
 
 #include <QString>
 
