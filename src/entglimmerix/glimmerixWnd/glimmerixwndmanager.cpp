@@ -114,6 +114,10 @@ void GlimmerixWndManager::onWindowOpenURL(QString url, bool flag)
 
 void GlimmerixWndManager::onCheckCursorInWnd()
 {
-    if (m_pWindow)
-        m_pWindow->checkLeave();
+    // A frame that went by itself (closed by the window system) leaves nothing to watch.
+    if (!m_pWindow || !m_pWindow->frame()) {
+        m_checkTimer.stop();
+        return;
+    }
+    m_pWindow->checkLeave();
 }

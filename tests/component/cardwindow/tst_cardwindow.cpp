@@ -759,6 +759,7 @@ private Q_SLOTS:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!m_host.cardFrame());
         QVERIFY(!window()->imageController());
+        QTRY_VERIFY_WITH_TIMEOUT(!windows()->cursorWatch().isActive(), 2000);
 
         QTemporaryDir photos;
         const QString path = savedPhoto(photos, "a.png", Qt::red);
