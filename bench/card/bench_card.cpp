@@ -5,7 +5,8 @@
 // the level cache against the two ordered maps it was. Each comparison checks that both
 // sides gave the same answer; the figures are medians of interleaved repetitions.
 
-#include "cardhost.h"
+#include "benchapplication.h"
+#include "benchcardhost.h"
 #include "heapcounter.h"
 #include "repetitionreporter.h"
 
@@ -18,18 +19,15 @@
 #include "kivfw/kivtheme.h"
 #include "ktbase/logsink.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QImage>
 #include <QMap>
 #include <QPainter>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <map>
-#include <memory>
 #include <string>
 
 namespace {
@@ -40,7 +38,7 @@ constexpr UID_T kFirstChannelUser = 2000000;
 const QString kBadgePath = QStringLiteral(":/theme/entglimmerix/resources/image/newlv/small/5.png");
 
 CardHost* g_host = nullptr;
-QTemporaryDir* g_logFolder = nullptr;
+QString g_logFolder;
 
 struct RowUser final : ITreeIndicatorUser
 {
@@ -188,7 +186,7 @@ BENCHMARK(BM_BadgePaint)->Arg(0)->Arg(1);
 // collector detached); or with the paint path's level 2 off. A fresh file each run.
 void useLogging(bool hostDefaults)
 {
-    KtLog::setLogFolder(g_logFolder->path());
+    KtLog::setLogFolder(g_logFolder);
     QFile::remove(KtLog::logFilePath());
     KtLog::enableAllLevels();
     if (!hostDefaults)
@@ -429,19 +427,15 @@ void printFigures(const RepetitionReporter& reporter)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    if (!initializeInterleaved(argc, argv))
+    BenchApplication app(argc, argv);
+    if (!app.argumentsUnderstood())
         return 1;
 
-    QTemporaryDir logFolder;
-    g_logFolder = &logFolder;
-    auto host = std::make_unique<CardHost>();
-    g_host = host.get();
-    g_host->kit().logs().setActive(false); // the test kit's collector is no part of the host
+    BenchCardHost bench;
+    g_host = &bench.host();
+    g_logFolder = bench.logFolder();
     useLogging(false);
-    if (!g_host->load(10006))
+    if (!bench.load(10006))
         return 1;
     g_host->addUser(kRowUser, QStringLiteral("Aurora"), {{20, "5"}, {53, "3"}});
     enterChannel();
@@ -449,10 +443,8 @@ int main(int argc, char** argv)
     RepetitionReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    g_host->leave();
-    g_host->unload();
-    host.reset();
-    HostKit::shutdownFramework();
+    bench.shutDown();
+    g_host = nullptr;
 
     printFigures(reporter);
     return sameAnswers() ? 0 : 1;

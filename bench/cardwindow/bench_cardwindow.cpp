@@ -5,26 +5,21 @@
 // ratio of the medians of CPU time is printed; then the two are measured in 2000 pairs,
 // the figure the target is judged by, and the hover in 2000 pairs with and without its
 // one log line ("begin showwindow"), whose difference is what the line costs.
-// The kit's log collector is switched off: the host logs to its file alone.
-#include "cardhost.h"
+// The kit's log collector is off (BenchCardHost): the host logs to its file alone.
+#include "benchapplication.h"
+#include "benchcardhost.h"
 #include "cardtestcase.h"
 #include "repetitionreporter.h"
 
-#include "glimmerixwindow.h"
-#include "glimmerixwndmanager.h"
 #include "modulemgr.h"
 #include "onaircardmgr.h"
 
-#include "hostkit/hostkit.h"
 #include "kivfw/kivframewindow.h"
 #include "kivfw/kivlabelwidget.h"
 #include "kivfw/kivlayoutreader.h"
 #include "ktbase/logsink.h"
 
-#include <QApplication>
 #include <QCursor>
-#include <QEvent>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <benchmark/benchmark.h>
@@ -32,7 +27,6 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -281,23 +275,18 @@ void printFigures(const RepetitionReporter& reporter, int pairs)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    if (!initializeInterleaved(argc, argv))
+    BenchApplication app(argc, argv);
+    if (!app.argumentsUnderstood())
         return 1;
 
-    QTemporaryDir logFolder;
-    KtLog::setLogFolder(logFolder.path());
-    auto host = std::make_unique<CardHost>();
-    g_host = host.get();
-    host->kit().logs().setActive(false); // the test kit's collector is no part of the host
-    if (!host->load(cardtest::kMyUid))
+    BenchCardHost bench;
+    g_host = &bench.host();
+    if (!bench.load(cardtest::kMyUid))
         return 1;
-    host->enter();
-    host->addUser(kSinger, QStringLiteral("Aurora"), {{20, "7"}, {53, "3"}});
+    g_host->enter();
+    g_host->addUser(kSinger, QStringLiteral("Aurora"), {{20, "7"}, {53, "3"}});
     // The singer's public number is known, as it is after the first card.
-    host->kit().buddyList().setUserInfo(kSinger, {{L"imid", L"880001"}});
+    g_host->kit().buddyList().setUserInfo(kSinger, {{L"imid", L"880001"}});
     ModuleMgr::instance()->getImid(kSinger);
     QTest::qWait(50);
     QCursor::setPos(kHover);
@@ -310,10 +299,7 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     printFigures(reporter, 2000);
     benchmark::Shutdown();
-    host->leave();
-    host->unload();
-    host.reset();
+    bench.shutDown();
     g_host = nullptr;
-    HostKit::shutdownFramework();
     return sameAnswers() ? 0 : 1;
 }

@@ -1,5 +1,6 @@
 // The card frame built by the layout reader (warm: the layout is parsed once and kept)
-// against the same widget tree built directly in code. Prints the ratio of the two.
+// against the same widget tree built directly in code. Repetitions are interleaved; the
+// ratio of the medians is printed, and both sides must build the same laid-out tree.
 #include <kivfw/kivanchorlayout.h>
 #include <kivfw/kivframeitem.h>
 #include <kivfw/kivframewindow.h>
@@ -8,14 +9,15 @@
 #include <kivfw/kivlayoutreader.h>
 #include <kivfw/kivpushbutton.h>
 
+#include "benchapplication.h"
+#include "repetitionreporter.h"
+
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QGraphicsLinearLayout>
+#include <QStringList>
 
-#include <cstdio>
-#include <map>
-#include <string>
+#include <cstdint>
 
 namespace {
 
@@ -261,14 +263,40 @@ private:
     }
 };
 
+// What a side built, for the answers' check: every widget's class, name and place
+// once laid out, in a stable order.
+std::uint64_t widgetTreeHash(KivFrameWindow* frame)
+{
+    QStringList widgets;
+    for (const QGraphicsWidget* widget : frame->findChildren<QGraphicsWidget*>()) {
+        const QRectF place = widget->geometry();
+        widgets.append(QStringLiteral("%1 %2 %3,%4 %5x%6")
+                           .arg(QLatin1String(widget->metaObject()->className()), widget->objectName())
+                           .arg(place.x())
+                           .arg(place.y())
+                           .arg(place.width())
+                           .arg(place.height()));
+    }
+    widgets.sort();
+    const std::uint64_t hash = qHash(widgets.join(QLatin1Char('\n')));
+    delete frame;
+    return hash;
+}
+
+KivFrameWindow* fromLayout()
+{
+    return KivLayoutReader::createFromXml(kLayout, QString(), nullptr);
+}
+
 void BM_CardFromLayout(benchmark::State& state)
 {
-    delete KivLayoutReader::createFromXml(kLayout, QString(), nullptr); // warm: parsed and kept
+    delete fromLayout(); // warm: parsed and kept
     for (auto _ : state) {
-        KivFrameWindow* frame = KivLayoutReader::createFromXml(kLayout, QString(), nullptr);
+        KivFrameWindow* frame = fromLayout();
         benchmark::DoNotOptimize(frame);
         delete frame;
     }
+    recordAnswer("card widget tree", "layout reader", widgetTreeHash(fromLayout()));
 }
 BENCHMARK(BM_CardFromLayout)->Unit(benchmark::kMicrosecond);
 
@@ -281,45 +309,21 @@ void BM_CardInCode(benchmark::State& state)
         benchmark::DoNotOptimize(frame);
         delete frame;
     }
+    recordAnswer("card widget tree", "direct code", widgetTreeHash(card.build()));
 }
 BENCHMARK(BM_CardInCode)->Unit(benchmark::kMicrosecond);
-
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void printRatio() const
-    {
-        const auto layout = m_times.find("BM_CardFromLayout");
-        const auto code = m_times.find("BM_CardInCode");
-        if (layout == m_times.end() || code == m_times.end() || code->second <= 0)
-            return;
-        std::printf("card build, layout reader / direct code: %.2f (target at most 1.50)\n",
-                    layout->second / code->second);
-    }
-
-private:
-    std::map<std::string, double> m_times;
-};
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM",
-            qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    BenchApplication app(argc, argv);
+    if (!app.argumentsUnderstood())
+        return 1;
+    RepetitionReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio();
     benchmark::Shutdown();
-    return 0;
+    reporter.printRatio("card build, layout reader / direct code", "BM_CardFromLayout", "BM_CardInCode",
+                        "at most 1.50");
+    return sameAnswers() ? 0 : 1;
 }

@@ -43,12 +43,6 @@ double RepetitionReporter::medianTime(const std::string& name, Clock clock) cons
     return it == times.end() ? 0.0 : medianOf(it->second);
 }
 
-double RepetitionReporter::fastestTime(const std::string& name) const
-{
-    const auto it = m_times.find(name);
-    return it == m_times.end() ? 0.0 : *std::min_element(it->second.begin(), it->second.end());
-}
-
 double RepetitionReporter::medianCounter(const std::string& name, const std::string& counter) const
 {
     const auto it = m_counters.find(name);

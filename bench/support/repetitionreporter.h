@@ -26,7 +26,6 @@ public:
 
     // Over the repetitions of a benchmark (its full name, arguments included); 0 without any.
     double medianTime(const std::string& name, Clock clock = Clock::Wall) const;
-    double fastestTime(const std::string& name) const;
     double medianCounter(const std::string& name, const std::string& counter) const;
     std::size_t repetitions(const std::string& name) const;
 

@@ -46,6 +46,17 @@ private Q_SLOTS:
             << QByteArray(R"({"users":[{"uid":1}],"subscriptions":[{"anchor":1}]})") << "subscriptions[0]: needs both";
         QTest::newRow("flag as text") << QByteArray(R"({"users":[{"uid":1,"live_notice":"yes"}]})")
                                       << "users[0].live_notice: expected true or false";
+        QTest::newRow("level reply without uid")
+            << QByteArray(R"({"users":[],"level_replies":[{"body":"x"}]})") << "level_replies[0].uid: missing";
+        QTest::newRow("level reply without body")
+            << QByteArray(R"({"users":[],"level_replies":[{"uid":5}]})") << "level_replies[0]: a reply needs a body";
+        QTest::newRow("level reply repeated 0")
+            << QByteArray(R"({"users":[],"level_replies":[{"uid":5,"body":"x","repeat":0}]})")
+            << "level_replies[0]: a reply needs a body, repeated at least once";
+        // 2 bytes 16,777,217 times: one pair over 32 MiB, refused before anything is made.
+        QTest::newRow("level reply over 32 MiB")
+            << QByteArray(R"({"users":[],"level_replies":[{"uid":5,"body":"ab","repeat":16777217}]})")
+            << "level_replies[0]: the reply would exceed 33554432 bytes";
     }
 
     void rejectsBadFiles()
@@ -90,6 +101,29 @@ private Q_SLOTS:
         const UserRecord* singer = data->user(2);
         QVERIFY(singer && singer->singer && !singer->noble);
         QCOMPARE(singer->singer->photos.value(0).page, QStringLiteral("q"));
+    }
+
+    // A level reply's body repeated as given (once without "repeat"), for a user that
+    // need not be listed; the largest reply allowed is kept whole.
+    void readsLevelReplies()
+    {
+        QString error;
+        const std::optional<BackendData> data = BackendData::fromJson(
+            R"({"users":[{"uid":2}],
+                "level_replies":[{"uid":"18446744073709551615","body":"ab","repeat":3},{"uid":2,"body":"not json"},
+                                 {"uid":7,"body":"ab","repeat":16777216}]})",
+            QDateTime::currentDateTime(), &error);
+        QVERIFY2(data, qPrintable(error));
+        const QByteArray* unlisted = data->levelReply(Q_UINT64_C(18446744073709551615));
+        QVERIFY(unlisted);
+        QCOMPARE(*unlisted, QByteArray("ababab"));
+        const QByteArray* once = data->levelReply(2);
+        QVERIFY(once);
+        QCOMPARE(*once, QByteArray("not json"));
+        const QByteArray* largest = data->levelReply(7);
+        QVERIFY(largest);
+        QCOMPARE(largest->size(), BackendData::kMaxLevelReplyBytes);
+        QVERIFY(!data->levelReply(3));
     }
 
     // The users the documentation names.

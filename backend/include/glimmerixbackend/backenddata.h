@@ -112,6 +112,9 @@ private:
     friend class DataFileParser;
 
     QList<UserRecord> m_users;
+    // Positions in m_users: a request names any number of users, each found at once.
+    QHash<quint64, qsizetype> m_userIndex;
+    QHash<quint32, qsizetype> m_wireIdIndex;
     quint64 m_loggedInUid = 0;
     QStringList m_allowedJumpHosts;
     QSet<quint64> m_subscriptions; // subscriber << 32 | anchor

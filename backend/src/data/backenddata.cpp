@@ -49,20 +49,14 @@ BackendData BackendData::sample()
 
 const UserRecord* BackendData::user(quint64 uid) const
 {
-    for (const UserRecord& record : m_users) {
-        if (record.uid == uid)
-            return &record;
-    }
-    return nullptr;
+    const auto it = m_userIndex.constFind(uid);
+    return it == m_userIndex.constEnd() ? nullptr : &m_users.at(it.value());
 }
 
 const UserRecord* BackendData::userByWireId(quint32 wireId) const
 {
-    for (const UserRecord& record : m_users) {
-        if (record.wireId() == wireId)
-            return &record;
-    }
-    return nullptr;
+    const auto it = m_wireIdIndex.constFind(wireId);
+    return it == m_wireIdIndex.constEnd() ? nullptr : &m_users.at(it.value());
 }
 
 void BackendData::setAllowedJumpHosts(const QStringList& hosts)

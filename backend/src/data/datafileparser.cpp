@@ -3,7 +3,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
-#include <QSet>
 
 #include <cmath>
 #include <limits>
@@ -85,23 +84,21 @@ std::optional<BackendData> DataFileParser::parse(const QByteArray& json)
     const QJsonValue users = root.value(QStringLiteral("users"));
     if (!users.isArray())
         return failed(QStringLiteral("users"), QStringLiteral("expected an array of users"));
-    QSet<quint64> uids;
-    QSet<quint32> wireIds;
     const QJsonArray userArray = users.toArray();
     for (int i = 0; i < userArray.size(); ++i) {
         const QString path = element(QStringLiteral("users"), i);
         UserRecord user;
         if (!parseUser(userArray.at(i), path, &user))
             return std::nullopt;
-        if (uids.contains(user.uid))
+        if (data.m_userIndex.contains(user.uid))
             return failed(path, QStringLiteral("user %1 appears twice").arg(user.uid));
-        if (wireIds.contains(user.wireId()))
+        if (data.m_wireIdIndex.contains(user.wireId()))
             return failed(path, QStringLiteral("user %1 has the same low 32 bits (%2) as another user; the "
                                                "wire could not tell them apart")
                                     .arg(user.uid)
                                     .arg(user.wireId()));
-        uids.insert(user.uid);
-        wireIds.insert(user.wireId());
+        data.m_userIndex.insert(user.uid, data.m_users.size());
+        data.m_wireIdIndex.insert(user.wireId(), data.m_users.size());
         data.m_users.append(user);
     }
 
