@@ -22,6 +22,8 @@ constexpr char kLevelHostVariable[] = "GLIMMERIX_LEVEL_HOST";
 constexpr char kLoginHostVariable[] = "GLIMMERIX_LOGIN_HOST";
 constexpr char kChannelServiceName[] = "ChannelService";
 constexpr qsizetype kLoggedReplyCharacters = 4096;
+// Set on each level request: the user its reply answers.
+constexpr char kRequestedUidProperty[] = "glimmerixRequestedUid";
 
 quint32 unsignedDecimal(const QString& text)
 {
@@ -197,17 +199,26 @@ void EntProtocol::onReqGlimmerixData(UID_T uid)
                       + QStringLiteral("?uids=") + QString::number(uid);
     m_pReply =
         KTHttpManager::getNocachedResponse(url, QStringLiteral("miniCardGlimmerix"), this, "1onRspGlimmerixData(bool)");
+    // Requests for two users overlap (the own user's at start-up, quick hovers): each
+    // reply answers the user it was asked for, not whoever was asked for last.
+    if (m_pReply)
+        m_pReply->setProperty(kRequestedUidProperty, QVariant::fromValue(static_cast<quint64>(uid)));
 }
 
 void EntProtocol::onRspGlimmerixData(bool success)
 {
-    if (!success || !m_pReply || !m_pMiniCardMgr)
+    auto* reply = qobject_cast<KTHttpResponse*>(sender());
+    if (!reply)
+        reply = m_pReply.data();
+    if (!success || !reply || !m_pMiniCardMgr)
         return;
-    if (m_pReply->isObsoleted()) {
+    if (reply->isObsoleted()) {
         GLOG(kLogInfo, "EntProtocol::onRspGlimmerixData") << "httpResponse is obsoleted";
         return;
     }
-    const QString text = QString::fromUtf8(m_pReply->readAll());
+    const QVariant requested = reply->property(kRequestedUidProperty);
+    const UID_T uid = requested.isValid() ? static_cast<UID_T>(requested.toULongLong()) : m_reqUid;
+    const QString text = QString::fromUtf8(reply->readAll());
     if (text.isEmpty())
         return;
     // A reply may be as large as the HTTP manager allows (16 MiB): the line keeps its
@@ -220,8 +231,8 @@ void EntProtocol::onRspGlimmerixData(bool success)
             << static_cast<std::int64_t>(text.size()) << " characters in all)";
     }
     LevelOrderInfo info;
-    if (glimmerix::parseLevelReply(text, m_reqUid, info))
-        m_pMiniCardMgr->setLevelOrderInfo(m_reqUid, info);
+    if (glimmerix::parseLevelReply(text, uid, info))
+        m_pMiniCardMgr->setLevelOrderInfo(uid, info);
 }
 
 void EntProtocol::openUrlWithTicket(const QString& url)

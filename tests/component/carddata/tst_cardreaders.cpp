@@ -7,6 +7,7 @@
 #include "simulatorcardtestcase.h"
 
 #include "GlimmerixProtocol.h"
+#include "entprotocol.h"
 #include "modulemgr.h"
 #include "onaircardmgr.h"
 
@@ -149,6 +150,31 @@ private Q_SLOTS:
         const QString start = QStringLiteral("http response str = ");
         QCOMPARE(text.left(start.size() + 14), start + QStringLiteral("{\"result\":\"0\","));
         QCOMPARE(text.mid(start.size() + 4096), QStringLiteral(" ... (%1 characters in all)").arg(body.size()));
+    }
+
+    // Level requests for two users overlap: each reply is read as its own user's, the
+    // long one whole, whichever finishes first.
+    void overlappingLevelRepliesAnswerTheirOwnUsers()
+    {
+        constexpr UID_T first = 77011;
+        constexpr UID_T second = 77012;
+        const auto reply = [](UID_T uid, int maxLevel, int padding) {
+            return QStringLiteral("{\"result\":\"0\",\"levelOrderMap\":[{\"%1\":[{\"max_level\":\"%2\","
+                                  "\"min_level\":\"1\"}]}],\"padding\":\"%3\"}")
+                .arg(QString::number(uid), QString::number(maxLevel), QString(padding, QLatin1Char('x')))
+                .toUtf8();
+        };
+        m_backend.data().setLevelReply(first, reply(first, 7, 4 * 1024 * 1024));
+        m_backend.data().setLevelReply(second, reply(second, 9, 0));
+        auto* levels = ModuleMgr::instance()->getMiniCardMgr();
+        QVERIFY(levels);
+        ModuleMgr::instance()->getImid(first);
+        ModuleMgr::instance()->getImid(second);
+        QTRY_VERIFY_WITH_TIMEOUT(levels->hasLevelOrderInfo(first) && levels->hasLevelOrderInfo(second), 10000);
+        m_backend.data().setLevelReply(first, QByteArray());
+        m_backend.data().setLevelReply(second, QByteArray());
+        QCOMPARE(levels->levelOrderInfo(first).maxLevel, 7u);
+        QCOMPARE(levels->levelOrderInfo(second).maxLevel, 9u);
     }
 };
 
