@@ -26,6 +26,9 @@ void SimulatorCardTestCase::initTestCase()
     // Read when the component is loaded.
     qputenv("GLIMMERIX_LEVEL_HOST", QByteArray("127.0.0.1:") + QByteArray::number(m_backend.httpEndpoint().port));
     QVERIFY(m_host.load(cardtest::kMyUid));
+    // The load asks the level service about the own user; that reply is in before any
+    // test function, which then sees only the replies it asked for.
+    QTRY_COMPARE(KTHttpManager::instance()->pendingCount(), 0);
 }
 
 void SimulatorCardTestCase::cleanupTestCase()
