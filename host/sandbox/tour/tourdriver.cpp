@@ -125,6 +125,16 @@ int TourDriver::stageWireStart() const
 
 void TourDriver::buildStages()
 {
+    m_stages.append(enterStage());
+    m_stages.append(singerCardStage());
+    m_stages.append(nobleCardStage());
+    m_stages.append(ownNobleCardStage());
+    m_stages.append(noticeStage());
+    m_stages.append(leaveStage());
+}
+
+TourDriver::Stage TourDriver::enterStage()
+{
     Stage enter = makeStage(QStringLiteral("01-enter"), QStringLiteral("Enter the channel"),
                             QStringLiteral(
                                 "The sandbox after a click on \"Enter channel\": the channel tree with the level and "
@@ -151,57 +161,75 @@ void TourDriver::buildStages()
                          checkBadgesDrawn(shot, IndicatorView::OnAirCard, kSinger);
                          checkBadgesDrawn(shot, IndicatorView::MicQueue, kSinger);
                      })};
-    m_stages.append(enter);
+    return enter;
+}
 
-    const auto cardStage = [&](const QString& id, const QString& title, const QString& shows, UID_T uid,
-                               const QString& handler, int kind, std::function<void()> extraChecks) {
-        Stage stage = makeStage(id, title, shows);
-        stage.actions = {glideTo([this, uid, handler] { return badgeOnScreen(IndicatorView::UserList, uid, handler); }),
-                         note([this] { m_hoverPoint = m_pointer.position(); }),
-                         waitUntil([this] { return openCard() != nullptr; }, kCardTimeoutMs,
-                                   QStringLiteral("the card opens")),
-                         rest(1200), // photos, medals and the car picture arrive one by one
-                         screenshot([this, uid, kind, extraChecks](const QImage& shot) {
-                             checkCard(shot, uid, kind);
-                             extraChecks();
-                         }),
-                         glideTo([this] { return restingPlace(); }),
-                         waitUntil([this] { return openCard() == nullptr; }, 3000,
-                                   QStringLiteral("the card closes once the pointer left it")),
-                         // No window manager runs on the virtual display, so nobody hands the focus back
-                         // to the sandbox when the card goes; the tour does what a window manager does.
-                         note([this] { m_window.activateWindow(); }),
-                         waitUntil([this] { return m_window.isActiveWindow(); }, 3000,
-                                   QStringLiteral("the sandbox window is active again"))};
-        m_stages.append(stage);
-    };
+TourDriver::Stage TourDriver::cardStage(const QString& id, const QString& title, const QString& shows, UID_T uid,
+                                        const QString& handler, int kind, std::function<void()> extraChecks)
+{
+    Stage stage = makeStage(id, title, shows);
+    stage.actions = {glideTo([this, uid, handler] { return badgeOnScreen(IndicatorView::UserList, uid, handler); }),
+                     note([this] { m_hoverPoint = m_pointer.position(); }),
+                     waitUntil([this] { return openCard() != nullptr; }, kCardTimeoutMs,
+                               QStringLiteral("the card opens")),
+                     rest(1200), // photos, medals and the car picture arrive one by one
+                     screenshot([this, uid, kind, extraChecks](const QImage& shot) {
+                         checkCard(shot, uid, kind);
+                         extraChecks();
+                     }),
+                     glideTo([this] { return restingPlace(); }),
+                     waitUntil([this] { return openCard() == nullptr; }, 3000,
+                               QStringLiteral("the card closes once the pointer left it")),
+                     // No window manager runs on the virtual display, so nobody hands the focus back
+                     // to the sandbox when the card goes; the tour does what a window manager does.
+                     note([this] { m_window.activateWindow(); }),
+                     waitUntil([this] { return m_window.isActiveWindow(); }, 3000,
+                               QStringLiteral("the sandbox window is active again"))};
+    return stage;
+}
 
-    cardStage(QStringLiteral("02-singer-card"), QStringLiteral("Rest on a singer badge"),
-              QStringLiteral("The pointer rests on Aurora's level badge in the channel tree: her singer card is open "
-                             "beside the pointer, with the big level badge and nick name, her first photo, the "
-                             "activity strip (she joined it), the live notice button and her three medals."),
-              kSinger, QStringLiteral("GlimmerixOnSingerChan"), 0, [this] {
-                  checkCardWidget(QStringLiteral("SingerBox"), true);
-                  checkCardWidget(QStringLiteral("CarBox"), false);
-                  checkCardWidget(QStringLiteral("XzBox"), true);
-              });
-    cardStage(QStringLiteral("03-noble-card"), QStringLiteral("Rest on a noble badge"),
-              QStringLiteral("The pointer rests on Aurora's noble badge: her noble card is open, with the big noble "
-                             "badge, the car box with the car picture and its plate \"GLX 001\", and the medal row."),
-              kSinger, QStringLiteral("GlimmerixOnNobleChan"), 1, [this] {
-                  checkCardWidget(QStringLiteral("CarBox"), true);
-                  checkCardWidget(QStringLiteral("SingerBox"), false);
-                  checkCardWidget(QStringLiteral("CarType"), true, QStringLiteral("GLX 001"));
-                  checkCardWidget(QStringLiteral("xuFeiContainer"), false);
-              });
-    cardStage(QStringLiteral("04-own-noble-card"), QStringLiteral("Open the own noble card"),
-              QStringLiteral("The pointer rests on the logged-in user's own noble badge (Fjord, whose title ends in "
-                             "three days): the own noble card is open with the red renewal strip offering to renew."),
-              SampleChannel::kExpiringOwnNoble, QStringLiteral("GlimmerixOnNobleChan"), 1, [this] {
-                  checkCardWidget(QStringLiteral("xuFeiContainer"), true);
-                  checkCardWidget(QStringLiteral("xuFeiTips"), true, QString::fromUtf8("3天后到期"));
-              });
+TourDriver::Stage TourDriver::singerCardStage()
+{
+    return cardStage(QStringLiteral("02-singer-card"), QStringLiteral("Rest on a singer badge"),
+                     QStringLiteral(
+                         "The pointer rests on Aurora's level badge in the channel tree: her singer card is open "
+                         "beside the pointer, with the big level badge and nick name, her first photo, the "
+                         "activity strip (she joined it), the live notice button and her three medals."),
+                     kSinger, QStringLiteral("GlimmerixOnSingerChan"), 0, [this] {
+                         checkCardWidget(QStringLiteral("SingerBox"), true);
+                         checkCardWidget(QStringLiteral("CarBox"), false);
+                         checkCardWidget(QStringLiteral("XzBox"), true);
+                     });
+}
 
+TourDriver::Stage TourDriver::nobleCardStage()
+{
+    return cardStage(QStringLiteral("03-noble-card"), QStringLiteral("Rest on a noble badge"),
+                     QStringLiteral(
+                         "The pointer rests on Aurora's noble badge: her noble card is open, with the big noble "
+                         "badge, the car box with the car picture and its plate \"GLX 001\", and the medal row."),
+                     kSinger, QStringLiteral("GlimmerixOnNobleChan"), 1, [this] {
+                         checkCardWidget(QStringLiteral("CarBox"), true);
+                         checkCardWidget(QStringLiteral("SingerBox"), false);
+                         checkCardWidget(QStringLiteral("CarType"), true, QStringLiteral("GLX 001"));
+                         checkCardWidget(QStringLiteral("xuFeiContainer"), false);
+                     });
+}
+
+TourDriver::Stage TourDriver::ownNobleCardStage()
+{
+    return cardStage(QStringLiteral("04-own-noble-card"), QStringLiteral("Open the own noble card"),
+                     QStringLiteral(
+                         "The pointer rests on the logged-in user's own noble badge (Fjord, whose title ends in "
+                         "three days): the own noble card is open with the red renewal strip offering to renew."),
+                     SampleChannel::kExpiringOwnNoble, QStringLiteral("GlimmerixOnNobleChan"), 1, [this] {
+                         checkCardWidget(QStringLiteral("xuFeiContainer"), true);
+                         checkCardWidget(QStringLiteral("xuFeiTips"), true, QString::fromUtf8("3天后到期"));
+                     });
+}
+
+TourDriver::Stage TourDriver::noticeStage()
+{
     Stage notice =
         makeStage(QStringLiteral("05-live-notice"), QStringLiteral("Click a live notice button"),
                   QStringLiteral(
@@ -242,8 +270,11 @@ void TourDriver::buildStages()
                           checkBadgesDrawn(shot, IndicatorView::MicQueue, kNoticePeer);
                           checkBadgesDrawn(shot, IndicatorView::MicQueue, 10002);
                       })};
-    m_stages.append(notice);
+    return notice;
+}
 
+TourDriver::Stage TourDriver::leaveStage()
+{
     Stage leave =
         makeStage(QStringLiteral("06-leave"), QStringLiteral("Leave the channel"),
                   QStringLiteral(
@@ -269,7 +300,7 @@ void TourDriver::buildStages()
                          check(m_window.connectionStatus().connectionText(kAppId).contains(QLatin1String("closed")),
                                QStringLiteral("the status bar shows the connections closed"));
                      })};
-    m_stages.append(leave);
+    return leave;
 }
 
 void TourDriver::runNext()

@@ -56,6 +56,15 @@ private:
 
     static Stage makeStage(const QString& id, const QString& title, const QString& shows);
     void buildStages();
+    // One function per stage.
+    Stage enterStage();
+    Stage cardStage(const QString& id, const QString& title, const QString& shows, UID_T uid, const QString& handler,
+                    int kind, std::function<void()> extraChecks);
+    Stage singerCardStage();
+    Stage nobleCardStage();
+    Stage ownNobleCardStage();
+    Stage noticeStage();
+    Stage leaveStage();
     void runNext();
     void fail(const QString& why);
     void finish();
