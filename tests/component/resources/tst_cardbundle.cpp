@@ -200,6 +200,7 @@ void TestCardBundle::twiceSizeBundleDrawsEachPictureAtTwiceItsSize()
     for (auto entry = expected.cbegin(); entry != expected.cend(); ++entry) {
         const QImage twice(twiceRoot + entry.key());
         QCOMPARE(twice.size(), entry.value() * 2);
+        QCOMPARE(KivTheme::twiceSizePath(kImages + entry.key()), twiceRoot + entry.key());
         const QImage halved = twice.scaled(entry.value(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         const double difference = meanDifference(halved, QImage(kImages + entry.key()));
         QVERIFY2(difference < 20, qPrintable(QStringLiteral("%1: %2").arg(entry.key()).arg(difference)));
