@@ -299,7 +299,7 @@ void GlimmerixWindow::fillSingerInfo(const SingerInfo& info)
     int level = 0;
     if (ModuleMgr::instance()) {
         if (OnAirCardMgr* mgr = cardMgr())
-            level = mgr->singerLevel(UID_T(m_cardUid));
+            level = mgr->singerLevel(mgr->cardUser(m_cardUid));
     }
     if (static_cast<unsigned>(level) > unsigned(glimmerix::kSingerLevelCap))
         level = glimmerix::kSingerLevelCap;
