@@ -12,10 +12,10 @@ namespace {
 // Squared distance from the point to the nearest pixel of the rectangle; 0 inside.
 qint64 distanceSquared(const QPoint& point, const QRect& rect)
 {
-    const qint64 dx = point.x() < rect.left() ? rect.left() - point.x()
+    const qint64 dx = point.x() < rect.left()  ? rect.left() - point.x()
                     : point.x() > rect.right() ? point.x() - rect.right()
                                                : 0;
-    const qint64 dy = point.y() < rect.top() ? rect.top() - point.y()
+    const qint64 dy = point.y() < rect.top()    ? rect.top() - point.y()
                     : point.y() > rect.bottom() ? point.y() - rect.bottom()
                                                 : 0;
     return dx * dx + dy * dy;

@@ -100,8 +100,7 @@ private Q_SLOTS:
         QTest::addColumn<QRect>("second");
         QTest::addColumn<QPoint>("hover");
         QTest::addColumn<QRect>("card");
-        QTest::newRow("side by side") << QRect(1920, 0, 1920, 1080) << QPoint(2500, 300)
-                                      << QRect(2480, 280, 270, 305);
+        QTest::newRow("side by side") << QRect(1920, 0, 1920, 1080) << QPoint(2500, 300) << QRect(2480, 280, 270, 305);
         QTest::newRow("stacked") << QRect(0, 1080, 1920, 1080) << QPoint(500, 1700) << QRect(480, 1405, 270, 305);
         QTest::newRow("left of and lower, at negative x")
             << QRect(-1280, 200, 1280, 1024) << QPoint(-80, 1100) << QRect(-270, 805, 270, 305);
@@ -137,8 +136,7 @@ private Q_SLOTS:
         QCOMPARE(badge->imagePath(), kImages + QStringLiteral("newlv/big/25.png"));
         // The 50 x 50 badge centred in its 60 x 66 place at (4, 0): at (9, 8), in device
         // pixels (18, 16). Where the picture is opaque the card shows it as it is.
-        const QImage twice =
-            QImage(KivTheme::twiceSizePath(badge->imagePath())).convertToFormat(QImage::Format_ARGB32);
+        const QImage twice = QImage(KivTheme::twiceSizePath(badge->imagePath())).convertToFormat(QImage::Format_ARGB32);
         QCOMPARE(twice.size(), QSize(100, 100));
         int opaque = 0;
         int alike = 0;

@@ -232,8 +232,8 @@ private Q_SLOTS:
             << lower << QPoint(500, 1700) << QSize(270, 305) << QPoint(480, 1405);
         QTest::newRow("negative x: kept off its right edge")
             << leftBelow << QPoint(-80, 1100) << QSize(270, 305) << QPoint(-270, 805);
-        QTest::newRow("negative x: upper half") << leftBelow << QPoint(-1000, 400) << QSize(270, 262)
-                                                << QPoint(-1020, 380);
+        QTest::newRow("negative x: upper half")
+            << leftBelow << QPoint(-1000, 400) << QSize(270, 262) << QPoint(-1020, 380);
     }
     // The rule in the screen's own coordinates: wholly on the pointer's screen, the
     // pointer inside the card.

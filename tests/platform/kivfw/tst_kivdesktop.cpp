@@ -159,8 +159,8 @@ void TestKivDesktop::directionControlsAreNotDrawn_data()
     QTest::newRow("every control") << text(u"\u202A\u202B\u202C\u202D\u202Ex\u2066\u2067\u2068\u2069") << "x"
                                    << int(Qt::LeftToRight);
     QTest::newRow("an override before Latin letters") << text(u"\u202Eabc") << "abc" << int(Qt::LeftToRight);
-    QTest::newRow("Hebrew keeps its own direction") << text(u"\u05E9\u05DC\u05D5\u05DD!") << text(u"\u05E9\u05DC\u05D5\u05DD!")
-                                                    << int(Qt::RightToLeft);
+    QTest::newRow("Hebrew keeps its own direction")
+        << text(u"\u05E9\u05DC\u05D5\u05DD!") << text(u"\u05E9\u05DC\u05D5\u05DD!") << int(Qt::RightToLeft);
     QTest::newRow("marks stay") << text(u"a\u200Fb") << text(u"a\u200Fb") << int(Qt::LeftToRight);
 }
 
