@@ -137,7 +137,7 @@ int main(int argc, char** argv)
 
         std::unique_ptr<TourDriver> tour;
         if (!options->tourFolder.isEmpty()) {
-            tour = std::make_unique<TourDriver>(session, window, options->tourFolder);
+            tour = std::make_unique<TourDriver>(session, window, options->tourFolder, options->tourStages);
             QObject::connect(tour.get(), &TourDriver::finished, &app,
                              [](bool passed) { QCoreApplication::exit(passed ? 0 : kExitFailed); });
             tour->start();

@@ -38,13 +38,18 @@ std::optional<SandboxOptions> SandboxOptions::parse(const QCoreApplication& app,
         QStringLiteral("tour"),
         QStringLiteral("Run the scripted tour with the real pointer; screenshots and a summary go to the folder."),
         QStringLiteral("folder"));
+    const QCommandLineOption tourStages(
+        QStringLiteral("tour-stages"),
+        QStringLiteral("The tour's stages: main (the default), scale (a card at the screen's scale factor) or "
+                       "no-compositor (a card on a desktop without a compositing manager)."),
+        QStringLiteral("set"), QStringLiteral("main"));
     const QCommandLineOption echoLog(QStringLiteral("echo-log"),
                                      QStringLiteral("Print every log line of the component on standard output too."));
     const QCommandLineOption outside(QStringLiteral("outside"), QStringLiteral("Start outside the channel."));
     const QCommandLineOption component(QStringLiteral("component"), QStringLiteral("The component library."),
                                        QStringLiteral("path"), defaultComponent);
-    parser.addOptions(
-        {backend, backendHttp, backendHttps, data, writeData, fault, printLinks, echoLog, tour, outside, component});
+    parser.addOptions({backend, backendHttp, backendHttps, data, writeData, fault, printLinks, echoLog, tour,
+                       tourStages, outside, component});
     parser.process(app);
 
     if (!parser.positionalArguments().isEmpty()) {
@@ -60,6 +65,13 @@ std::optional<SandboxOptions> SandboxOptions::parse(const QCoreApplication& app,
     options.writeData = parser.value(writeData);
     options.faults = parser.values(fault);
     options.tourFolder = parser.value(tour);
+    options.tourStages = parser.value(tourStages);
+    static const QStringList kTourSets = {QStringLiteral("main"), QStringLiteral("scale"),
+                                          QStringLiteral("no-compositor")};
+    if (!kTourSets.contains(options.tourStages)) {
+        *error = QStringLiteral("--tour-stages %1: expected main, scale or no-compositor").arg(options.tourStages);
+        return std::nullopt;
+    }
     options.printLinks = parser.isSet(printLinks) || parser.isSet(tour);
     options.echoLog = parser.isSet(echoLog);
     options.outside = parser.isSet(outside) || parser.isSet(tour);
