@@ -72,6 +72,20 @@ QString ratioText(qreal ratio)
 
 } // namespace
 
+QList<TourDriver::Action> TourDriver::restOnAurorasLevelBadge()
+{
+    return {glideTo([this] { return badgeOnScreen(IndicatorView::UserList, kAurora, kSingerBadge); }),
+            note([this] { m_hoverPoint = m_pointer.position(); }),
+            waitUntil([this] { return openCard() != nullptr; }, kCardTimeoutMs, QStringLiteral("the card opens"))};
+}
+
+QList<TourDriver::Action> TourDriver::leaveTheCard()
+{
+    return {glideTo([this] { return restingPlace(); }),
+            waitUntil([this] { return openCard() == nullptr; }, 3000,
+                      QStringLiteral("the card closes once the pointer left it"))};
+}
+
 QList<TourDriver::Action> TourDriver::moveWindowTo(std::function<QScreen*()> screen)
 {
     return {note([this, screen] {
@@ -93,100 +107,90 @@ QList<TourDriver::Action> TourDriver::moveWindowTo(std::function<QScreen*()> scr
 
 TourDriver::Stage TourDriver::secondScreenStage()
 {
-    Stage stage = makeStage(
-        QStringLiteral("07-second-screen"), QStringLiteral("A card on the second screen"),
-        QStringLiteral("The sandbox on the right-hand one of two screens side by side, the channel entered again. "
-                       "The pointer rests on Aurora's level badge: her singer card opens on that screen beside "
-                       "the pointer, placed by that screen's edges and middle, and stays open while the pointer "
-                       "is on it (the cursor watch ticked with the pointer inside)."));
-    stage.actions = {waitUntil([] { return secondScreen() != nullptr; }, 1000,
-                               QStringLiteral("the desktop has a second screen"))};
+    Stage stage =
+        makeStage(QStringLiteral("07-second-screen"), QStringLiteral("A card on the second screen"),
+                  QStringLiteral(
+                      "The sandbox on the right-hand one of two screens side by side, the channel entered again. "
+                      "The pointer rests on Aurora's level badge: her singer card opens on that screen beside "
+                      "the pointer, placed by that screen's edges and middle, and stays open while the pointer "
+                      "is on it (the cursor watch ticked with the pointer inside)."));
+    stage.actions = {
+        waitUntil([] { return secondScreen() != nullptr; }, 1000, QStringLiteral("the desktop has a second screen"))};
     stage.actions += enterActions();
     stage.actions += moveWindowTo(secondScreen);
-    stage.actions += {
-        glideTo([this] { return badgeOnScreen(IndicatorView::UserList, kAurora, kSingerBadge); }),
-        note([this] { m_hoverPoint = m_pointer.position(); }),
-        waitUntil([this] { return openCard() != nullptr; }, kCardTimeoutMs, QStringLiteral("the card opens")),
-        rest(kCursorWatchMs + 500), // photos arrive, the cursor watch ticks
-        screenshotOf(secondScreen,
-                     [this](const QImage& shot) {
-                         QScreen* screen = secondScreen();
-                         checkCard(shot, kAurora, 0, screen);
-                         KivFrameWindow* card = openCard();
-                         const QRect placed = card ? card->geometry() : QRect();
-                         check(screen->geometry().contains(placed) && placed.contains(m_hoverPoint),
-                               QStringLiteral("the card lies wholly on the second screen, the pointer inside it"));
-                         check(card && card->mask().isEmpty() && KivWinAPI::desktopComposites(card),
-                               QStringLiteral("with a compositing manager the card is translucent, not shaped"));
-                     }),
-        glideTo([this] { return restingPlace(); }),
-        waitUntil([this] { return openCard() == nullptr; }, 3000,
-                  QStringLiteral("the card closes once the pointer left it"))};
+    stage.actions += restOnAurorasLevelBadge();
+    stage.actions += {rest(kCursorWatchMs + 500), // photos arrive, the cursor watch ticks
+                      screenshotOf(secondScreen, [this](const QImage& shot) {
+                          QScreen* screen = secondScreen();
+                          checkCard(shot, kAurora, 0, screen);
+                          KivFrameWindow* card = openCard();
+                          const QRect placed = card ? card->geometry() : QRect();
+                          check(screen->geometry().contains(placed) && placed.contains(m_hoverPoint),
+                                QStringLiteral("the card lies wholly on the second screen, the pointer inside it"));
+                          check(card && card->mask().isEmpty() && KivWinAPI::desktopComposites(card),
+                                QStringLiteral("with a compositing manager the card is translucent, not shaped"));
+                      })};
+    stage.actions += leaveTheCard();
     stage.actions += moveWindowTo(primaryScreen);
     return stage;
 }
 
 TourDriver::Stage TourDriver::typingStage()
 {
-    Stage stage = makeStage(
-        QStringLiteral("08-typing"), QStringLiteral("Type while a card is open"),
-        QStringLiteral("Typed \"ab\" into the mic holder field of the host panel, rested on Aurora's level badge "
-                       "until her card opened, typed \"cd\": the field reads \"abcd\", the card is still open and "
-                       "the sandbox kept the keyboard (the card never became the active window)."));
+    Stage stage =
+        makeStage(QStringLiteral("08-typing"), QStringLiteral("Type while a card is open"),
+                  QStringLiteral(
+                      "Typed \"ab\" into the mic holder field of the host panel, rested on Aurora's level badge "
+                      "until her card opened, typed \"cd\": the field reads \"abcd\", the card is still open and "
+                      "the sandbox kept the keyboard (the card never became the active window)."));
     const auto field = [this] { return m_window.findChild<QLineEdit*>(kTypedField); };
-    stage.actions = {
-        glideTo([this] { return centreOf(kTypedField); }),
-        click(),
-        note([this, field] {
-            if (QLineEdit* typed = field())
-                m_escapeCounter = new EscapeCounter(typed);
-        }),
-        key(QStringLiteral("ctrl+a")),
-        type(QStringLiteral("ab")),
-        glideTo([this] { return badgeOnScreen(IndicatorView::UserList, kAurora, kSingerBadge); }),
-        note([this] { m_hoverPoint = m_pointer.position(); }),
-        waitUntil([this] { return openCard() != nullptr; }, kCardTimeoutMs, QStringLiteral("the card opens")),
-        type(QStringLiteral("cd")),
-        rest(300),
-        screenshot([this, field](const QImage&) {
-            QLineEdit* typed = field();
-            check(typed && typed->text() == QLatin1String("abcd"),
-                  QStringLiteral("the field reads \"%1\" (\"abcd\")").arg(typed ? typed->text() : QString()));
-            check(openCard() != nullptr, QStringLiteral("the card is still open"));
-            check(m_window.isActiveWindow() && !m_cardTookFocus,
-                  QStringLiteral("the sandbox is the active window; the card never was"));
-        })};
+    stage.actions = {glideTo([this] { return centreOf(kTypedField); }), click(), note([this, field] {
+                         if (QLineEdit* typed = field())
+                             m_escapeCounter = new EscapeCounter(typed);
+                     }),
+                     key(QStringLiteral("ctrl+a")), type(QStringLiteral("ab"))};
+    stage.actions += restOnAurorasLevelBadge();
+    stage.actions +=
+        {type(QStringLiteral("cd")), rest(300), screenshot([this, field](const QImage&) {
+             QLineEdit* typed = field();
+             check(typed && typed->text() == QLatin1String("abcd"),
+                   QStringLiteral("the field reads \"%1\" (\"abcd\")").arg(typed ? typed->text() : QString()));
+             check(openCard() != nullptr, QStringLiteral("the card is still open"));
+             check(m_window.isActiveWindow() && !m_cardTookFocus,
+                   QStringLiteral("the sandbox is the active window; the card never was"));
+         })};
     return stage;
 }
 
 TourDriver::Stage TourDriver::escapeStage()
 {
-    Stage stage = makeStage(
-        QStringLiteral("09-escape"), QStringLiteral("Press Escape"),
-        QStringLiteral("Escape pressed while the card was open closed it at once, as a tooltip goes; the key went "
-                       "no further (the field with \"abcd\" received none). A second Escape, with no card open, "
-                       "reached the field."));
+    Stage stage =
+        makeStage(QStringLiteral("09-escape"), QStringLiteral("Press Escape"),
+                  QStringLiteral(
+                      "Escape pressed while the card was open closed it at once, as a tooltip goes; the key went "
+                      "no further (the field with \"abcd\" received none). A second Escape, with no card open, "
+                      "reached the field."));
     const auto escapes = [this] { return m_escapeCounter ? static_cast<EscapeCounter*>(m_escapeCounter)->count : -1; };
-    stage.actions = {
-        waitUntil([this] { return openCard() != nullptr; }, 1000, QStringLiteral("the card is open")),
-        key(QStringLiteral("Escape")),
-        waitUntil([this] { return openCard() == nullptr; }, 500, QStringLiteral("Escape closed the card")),
-        rest(300),
-        screenshot([this, escapes](const QImage&) {
-            const QLineEdit* typed = m_window.findChild<QLineEdit*>(kTypedField);
-            check(typed && typed->text() == QLatin1String("abcd"), QStringLiteral("the field still reads \"abcd\""));
-            check(escapes() == 0, QStringLiteral("the field received no Escape"));
-        }),
-        key(QStringLiteral("Escape")),
-        waitUntil([escapes] { return escapes() == 1; }, 1000,
-                  QStringLiteral("with no card open, Escape reaches the field")),
-        note([this] {
-            auto* counter = static_cast<EscapeCounter*>(m_escapeCounter);
-            if (auto* typed = m_window.findChild<QLineEdit*>(kTypedField))
-                typed->setText(counter ? counter->original : typed->text());
-            delete counter;
-            m_escapeCounter = nullptr;
-        })};
+    stage.actions = {waitUntil([this] { return openCard() != nullptr; }, 1000, QStringLiteral("the card is open")),
+                     key(QStringLiteral("Escape")),
+                     waitUntil([this] { return openCard() == nullptr; }, 500, QStringLiteral("Escape closed the card")),
+                     rest(300),
+                     screenshot([this, escapes](const QImage&) {
+                         const QLineEdit* typed = m_window.findChild<QLineEdit*>(kTypedField);
+                         check(typed && typed->text() == QLatin1String("abcd"),
+                               QStringLiteral("the field still reads \"abcd\""));
+                         check(escapes() == 0, QStringLiteral("the field received no Escape"));
+                     }),
+                     key(QStringLiteral("Escape")),
+                     waitUntil([escapes] { return escapes() == 1; }, 1000,
+                               QStringLiteral("with no card open, Escape reaches the field")),
+                     note([this] {
+                         auto* counter = static_cast<EscapeCounter*>(m_escapeCounter);
+                         if (auto* typed = m_window.findChild<QLineEdit*>(kTypedField))
+                             typed->setText(counter ? counter->original : typed->text());
+                         delete counter;
+                         m_escapeCounter = nullptr;
+                     })};
     return stage;
 }
 
@@ -199,52 +203,41 @@ TourDriver::Stage TourDriver::scaleStage()
         QStringLiteral("The sandbox at a scale factor of %1: the badges in the rows and the singer card drawn in "
                        "device pixels from the twice-size pictures, crisp rather than enlarged.")
             .arg(ratioText(ratio)));
-    stage.actions = {waitUntil([ratio] { return ratio > 1; }, 1000,
-                               QStringLiteral("the screen's device pixel ratio is above 1"))};
+    stage.actions = {
+        waitUntil([ratio] { return ratio > 1; }, 1000, QStringLiteral("the screen's device pixel ratio is above 1"))};
     stage.actions += enterActions();
-    stage.actions += {
-        glideTo([this] { return restingPlace(); }),
-        rest(1500), // the activity answer and the level replies arrive
-        // The badges before the card opens over them.
-        note([this] {
-            const QImage shot = grab(primaryScreen());
-            checkBadgesDrawn(shot, IndicatorView::UserList, kAurora, primaryScreen());
-            checkTwiceSizeBadge(shot, kAurora, primaryScreen());
-        }),
-        glideTo([this] { return badgeOnScreen(IndicatorView::UserList, kAurora, kSingerBadge); }),
-        note([this] { m_hoverPoint = m_pointer.position(); }),
-        waitUntil([this] { return openCard() != nullptr; }, kCardTimeoutMs, QStringLiteral("the card opens")),
-        rest(1200),
-        screenshot([this](const QImage& shot) { checkCard(shot, kAurora, 0, primaryScreen()); }),
-        glideTo([this] { return restingPlace(); }),
-        waitUntil([this] { return openCard() == nullptr; }, 3000,
-                  QStringLiteral("the card closes once the pointer left it"))};
+    stage.actions += {glideTo([this] { return restingPlace(); }),
+                      rest(1500), // the activity answer and the level replies arrive
+                      // The badges before the card opens over them.
+                      note([this] {
+                          const QImage shot = grab(primaryScreen());
+                          checkBadgesDrawn(shot, IndicatorView::UserList, kAurora, primaryScreen());
+                          checkTwiceSizeBadge(shot, kAurora, primaryScreen());
+                      })};
+    stage.actions += restOnAurorasLevelBadge();
+    stage.actions +=
+        {rest(1200), screenshot([this](const QImage& shot) { checkCard(shot, kAurora, 0, primaryScreen()); })};
+    stage.actions += leaveTheCard();
     return stage;
 }
 
 TourDriver::Stage TourDriver::noCompositorStage()
 {
-    Stage stage = makeStage(
-        QStringLiteral("12-no-compositor"), QStringLiteral("A card without a compositor"),
-        QStringLiteral("A desktop with a window manager but no compositing manager: the singer card's window is "
-                       "shaped from its pictures, so its rounded corners and the strip beside the big badge show "
-                       "the sandbox beneath instead of black."));
+    Stage stage =
+        makeStage(QStringLiteral("12-no-compositor"), QStringLiteral("A card without a compositor"),
+                  QStringLiteral(
+                      "A desktop with a window manager but no compositing manager: the singer card's window is "
+                      "shaped from its pictures, so its rounded corners and the strip beside the big badge show "
+                      "the sandbox beneath instead of black."));
     stage.actions = enterActions();
-    stage.actions += {
-        glideTo([this] { return restingPlace(); }),
-        rest(1500),
-        note([this] { m_beforeCard = grab(primaryScreen()); }),
-        glideTo([this] { return badgeOnScreen(IndicatorView::UserList, kAurora, kSingerBadge); }),
-        note([this] { m_hoverPoint = m_pointer.position(); }),
-        waitUntil([this] { return openCard() != nullptr; }, kCardTimeoutMs, QStringLiteral("the card opens")),
-        rest(1200),
-        screenshot([this](const QImage& shot) {
-            checkCard(shot, kAurora, 0);
-            checkNothingBlackAroundTheCard(shot);
-        }),
-        glideTo([this] { return restingPlace(); }),
-        waitUntil([this] { return openCard() == nullptr; }, 3000,
-                  QStringLiteral("the card closes once the pointer left it"))};
+    stage.actions += {glideTo([this] { return restingPlace(); }), rest(1500),
+                      note([this] { m_beforeCard = grab(primaryScreen()); })};
+    stage.actions += restOnAurorasLevelBadge();
+    stage.actions += {rest(1200), screenshot([this](const QImage& shot) {
+                          checkCard(shot, kAurora, 0);
+                          checkNothingBlackAroundTheCard(shot);
+                      })};
+    stage.actions += leaveTheCard();
     return stage;
 }
 
@@ -252,8 +245,9 @@ void TourDriver::checkTwiceSizeBadge(const QImage& shot, UID_T uid, QScreen* scr
 {
     const qreal ratio = screen->devicePixelRatio();
     const QRect row = badgeRowOnScreen(IndicatorView::UserList, uid);
-    const QPoint centre = BadgeRowDelegate::badgeCentre(
-        row, m_session.kit().painter().paintRow(IndicatorView::UserList, uid).cells, kSingerBadge);
+    const QPoint centre =
+        BadgeRowDelegate::badgeCentre(row, m_session.kit().painter().paintRow(IndicatorView::UserList, uid).cells,
+                                      kSingerBadge);
     // The cell is 16 wide and the row's height; the badge sits in its middle.
     const QPointF topLeft(centre.x() - 8, row.top() + (row.height() - 16) / 2.0);
     const QPoint at = screenshotcheck::inShot(topLeft, screen);

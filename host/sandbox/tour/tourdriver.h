@@ -78,6 +78,8 @@ private:
     Stage scaleStage();
     Stage noCompositorStage();
     QList<Action> enterActions();
+    QList<Action> restOnAurorasLevelBadge();
+    QList<Action> leaveTheCard();
     void runNext();
     void fail(const QString& why);
     void finish();
