@@ -29,6 +29,26 @@ function(glimmerix_add_test)
     LABELS "${labels}")
 endfunction()
 
+# glimmerix_add_desktop_test(NAME <program> SOURCES <file>... [LIBS <target>...]
+#                            [DESKTOP <tools/desktop.sh option>...])
+# As glimmerix_add_test, but the program runs on a desktop of its own (tools/desktop.sh:
+# Xvfb, a window manager and, unless DESKTOP says --no-compositor, a compositing manager)
+# with the xcb platform, where focus, the keyboard and translucency are the desktop's.
+# Labelled "desktop" too.
+function(glimmerix_add_desktop_test)
+  cmake_parse_arguments(ARG "" "NAME" "SOURCES;LIBS;DESKTOP" ${ARGN})
+  if(ARG_UNPARSED_ARGUMENTS OR NOT ARG_NAME OR NOT ARG_SOURCES)
+    message(FATAL_ERROR "glimmerix_add_desktop_test(NAME <program> SOURCES <file>... [LIBS ...] [DESKTOP ...])")
+  endif()
+  _glimmerix_test_area(area labels)
+  add_executable(${ARG_NAME} ${ARG_SOURCES})
+  target_link_libraries(${ARG_NAME} PRIVATE Qt6::Test glimmerix_test_main ${ARG_LIBS})
+  glimmerix_warnings(${ARG_NAME})
+  add_test(NAME ${area}.${ARG_NAME}
+    COMMAND bash ${PROJECT_SOURCE_DIR}/tools/desktop.sh ${ARG_DESKTOP} -- $<TARGET_FILE:${ARG_NAME}>)
+  set_tests_properties(${area}.${ARG_NAME} PROPERTIES LABELS "${labels};desktop")
+endfunction()
+
 # glimmerix_add_scenario(<file.jsonl> HOST <target>)
 # Runs one scenario through the host program and checks that it passed: exit 0 and an
 # event log from "start" to a "done" with "ok": true (cmake/GlimmerixRunScenario.cmake).
