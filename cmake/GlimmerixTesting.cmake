@@ -46,7 +46,10 @@ function(glimmerix_add_desktop_test)
   glimmerix_warnings(${ARG_NAME})
   add_test(NAME ${area}.${ARG_NAME}
     COMMAND bash ${PROJECT_SOURCE_DIR}/tools/desktop.sh ${ARG_DESKTOP} -- $<TARGET_FILE:${ARG_NAME}>)
-  set_tests_properties(${area}.${ARG_NAME} PROPERTIES LABELS "${labels};desktop")
+  # Under the sanitizers: the system libraries' leaks of an X client (tools/lsan-suppressions.txt).
+  set_tests_properties(${area}.${ARG_NAME} PROPERTIES
+    LABELS "${labels};desktop"
+    ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tools/lsan-suppressions.txt:print_suppressions=0")
 endfunction()
 
 # glimmerix_add_scenario(<file.jsonl> HOST <target>)
