@@ -1,6 +1,7 @@
 #include "onaircardmgr.h"
 
 #include "GlimmerixProtocol.h"
+#include "cardtext.h"
 #include "commondownload.h"
 #include "entryapi.h"
 #include "glimmerixhandle.h"
@@ -305,7 +306,7 @@ void OnAirCardMgr::OnResSingerInfo(const SingerInfo& info)
 {
     SingerInfo record = info;
     const UID_T uid = UID_T(info.uid);
-    record.nickName = getNickName(uid);
+    record.nickName = glimmerix::cardText(getNickName(uid));
     if (getCurrentUid() == uid) {
         record.isCurUser = true;
         GLOG(kLogInfo, "OnAirCardMgr::OnResSingerInfo") << "isCurUser = "
@@ -327,7 +328,9 @@ void OnAirCardMgr::OnResSingerInfo(const SingerInfo& info)
 void OnAirCardMgr::OnResNobleInfo(NobleInfo& info)
 {
     const UID_T uid = UID_T(info.uid);
-    info.nickName = getNickName(uid);
+    info.nickName = glimmerix::cardText(getNickName(uid));
+    info.nobleName = glimmerix::cardText(info.nobleName);
+    info.plateNumber = glimmerix::cardText(info.plateNumber);
     info.nobleLevel = static_cast<std::uint32_t>(m_userLevels.nobleLevel(uid));
     info.isCurUser = static_cast<std::uint32_t>(getCurrentUid()) == info.uid;
     m_nobleInfoMap.insert(uid, info);
