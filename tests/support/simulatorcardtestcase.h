@@ -31,7 +31,9 @@ protected:
     // Enters the channel and waits until both service connections are ready.
     void enterWithConnections();
 
-private Q_SLOTS:
+    // A fixture that sets settings before the load calls these from its own slots of the
+    // same names.
+protected Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
 };

@@ -37,6 +37,7 @@ private:
     {
         SingerInfo record;
         record.uid = uid;
+        record.maxPicCount = int(urls.size());
         for (const QString& url : urls)
             record.photos.append(PhotoItem{url.toStdString(), std::string()});
         mgr()->OnResSingerInfo(record);
