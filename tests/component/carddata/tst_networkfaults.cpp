@@ -47,19 +47,20 @@ BackendData floodData()
                                   {QStringLiteral("picture"), QStringLiteral("{http}/pictures/medal/m%1.png").arg(i)}});
         photos.append(QJsonObject{{QStringLiteral("picture"), QStringLiteral("{http}/pictures/photo/p%1.png").arg(i)}});
     }
-    users.append(QJsonObject{
-        {QStringLiteral("uid"), qint64(kFloodUid)},
-        {QStringLiteral("singer"), QJsonObject{{QStringLiteral("max_pic_count"), 4}, {QStringLiteral("photos"), photos}}},
-        {QStringLiteral("noble"), QJsonObject{{QStringLiteral("level"), 3}, {QStringLiteral("medals"), medals}}}});
+    users.append(QJsonObject{{QStringLiteral("uid"), qint64(kFloodUid)},
+                             {QStringLiteral("singer"),
+                              QJsonObject{{QStringLiteral("max_pic_count"), 4}, {QStringLiteral("photos"), photos}}},
+                             {QStringLiteral("noble"),
+                              QJsonObject{{QStringLiteral("level"), 3}, {QStringLiteral("medals"), medals}}}});
     const QString longText(60000, QLatin1Char('T'));
-    users.append(QJsonObject{
-        {QStringLiteral("uid"), qint64(kLongTextUid)},
-        {QStringLiteral("noble"),
-         QJsonObject{{QStringLiteral("level"), 3},
-                     {QStringLiteral("title"), longText},
-                     {QStringLiteral("car"), QJsonObject{{QStringLiteral("id"), 7},
-                                                         {QStringLiteral("state"), 1},
-                                                         {QStringLiteral("plate_text"), longText}}}}}});
+    users.append(
+        QJsonObject{{QStringLiteral("uid"), qint64(kLongTextUid)},
+                    {QStringLiteral("noble"),
+                     QJsonObject{{QStringLiteral("level"), 3},
+                                 {QStringLiteral("title"), longText},
+                                 {QStringLiteral("car"), QJsonObject{{QStringLiteral("id"), 7},
+                                                                     {QStringLiteral("state"), 1},
+                                                                     {QStringLiteral("plate_text"), longText}}}}}});
     root.insert(QStringLiteral("users"), users);
     QString error;
     const std::optional<BackendData> data =
@@ -237,7 +238,8 @@ private Q_SLOTS:
         }
         QCOMPARE(*requests, QStringList{first});
         QTRY_COMPARE_WITH_TIMEOUT(*requests, (QStringList{first, second}), 3 * kPictureDeadlineMs);
-        const QString reason = QStringLiteral("no complete answer within the deadline of %1 ms").arg(kPictureDeadlineMs);
+        const QString reason =
+            QStringLiteral("no complete answer within the deadline of %1 ms").arg(kPictureDeadlineMs);
         if (photos)
             QCOMPARE(m_host.logCount(QStringLiteral("CGlimmerixProtocol::DownloadFileDone"),
                                      QStringLiteral("download of %1 for uid 71 failed: %2").arg(first, reason)),
@@ -267,8 +269,9 @@ private Q_SLOTS:
         QCOMPARE(int(mgr()->nobleInfo(kFloodUid).medals.size()), 256);
         QCOMPARE(int(mgr()->singerInfo(kFloodUid).imagePaths.size()), 4);
         QCOMPARE(m_host.logCount(QStringLiteral("CGlimmerixProtocol::_OnResNobleInfo"),
-                                 QStringLiteral("noble answer for uid 20001: 10000 medals; the first 256 are kept, 9744 "
-                                                "dropped (GLIMMERIX_MEDALS_PER_ANSWER)")),
+                                 QStringLiteral(
+                                     "noble answer for uid 20001: 10000 medals; the first 256 are kept, 9744 "
+                                     "dropped (GLIMMERIX_MEDALS_PER_ANSWER)")),
                  1);
         QCOMPARE(m_host.logCount(QStringLiteral("CGlimmerixProtocol::_OnResSingerInfo"),
                                  QStringLiteral("singer answer for uid 20001: 10000 photos; only the first 4 (the "
