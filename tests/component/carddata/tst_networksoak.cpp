@@ -66,8 +66,7 @@ private:
             *problem = QStringLiteral("no connection");
             return false;
         }
-        m_host.kit().painter().hover(IndicatorView::OnAirCard, uid, -1, QPoint(300, 300),
-                                     m_host.channel().getWidget());
+        m_host.kit().painter().hover(IndicatorView::OnAirCard, uid, -1, QPoint(300, 300), m_host.channel().getWidget());
         // Opened or not (a fault may keep it shut), the stay ends here.
         static_cast<void>(QTest::qWaitFor([this] { return m_host.shownCard() != nullptr; }, 150));
         m_host.closeCard();
