@@ -1,6 +1,7 @@
 #include "simulatorcardtestcase.h"
 
 #include "GlimmerixProtocol.h"
+#include "onaircardmgr.h"
 
 #include "hostkit/backendaddress.h"
 #include "kivfw/kthttpmanager.h"
@@ -14,6 +15,22 @@ void SimulatorCardTestCase::enterWithConnections()
     QVERIFY(client());
     QTRY_VERIFY(client()->appIdConnId() != CGlimmerixProtocol::kNoConnection
                 && client()->appIdEntConnId() != CGlimmerixProtocol::kNoConnection);
+}
+
+void SimulatorCardTestCase::queueSingerPhotos(std::uint32_t uid, const QStringList& urls)
+{
+    SingerInfo record;
+    record.uid = uid;
+    record.maxPicCount = int(urls.size());
+    for (const QString& url : urls)
+        record.photos.append(PhotoItem{url.toStdString(), std::string()});
+    mgr()->OnResSingerInfo(record);
+    QVERIFY(mgr()->querySingerInfo(uid));
+}
+
+QStringList SimulatorCardTestCase::entriesOf(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
 void SimulatorCardTestCase::initTestCase()

@@ -70,11 +70,6 @@ BackendData floodData()
     return *data;
 }
 
-QStringList entriesOf(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-}
-
 bool writePng(const QString& path)
 {
     QImage image(4, 4, QImage::Format_ARGB32);
@@ -99,17 +94,6 @@ private:
     }
 
     HostServiceConnection* cardConnection() { return m_host.kit().serviceConnections().connectionFor(15004); }
-
-    void queueSingerPhotos(std::uint32_t uid, const QStringList& urls)
-    {
-        SingerInfo record;
-        record.uid = uid;
-        record.maxPicCount = int(urls.size());
-        for (const QString& url : urls)
-            record.photos.append(PhotoItem{url.toStdString(), std::string()});
-        mgr()->OnResSingerInfo(record);
-        QVERIFY(mgr()->querySingerInfo(uid));
-    }
 
     // Every picture the component asks for from now, by address.
     QStringList* watchPictureRequests()

@@ -40,11 +40,6 @@ const QStringList& rotatingFaults()
     return faults;
 }
 
-QStringList entriesOf(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-}
-
 } // namespace
 
 class TestNetworkSoak : public SimulatorCardTestCase
