@@ -548,7 +548,7 @@ void OnAirCardMgr::tryShowCard(UID_T uid, int kind)
     NobleInfo noble = m_nobleInfoMap.value(recordUid);
     SingerInfo singer = kind == SingerCard ? m_singerInfoMap.value(recordUid) : SingerInfo();
     if (user != recordUid) {
-        noble.nickName = singer.nickName = getNickName(user);
+        noble.nickName = singer.nickName = glimmerix::cardText(getNickName(user));
         noble.nobleLevel = static_cast<std::uint32_t>(m_userLevels.nobleLevel(user));
     }
     const int height = cardHeight(kind, !noble.medals.isEmpty());
