@@ -20,9 +20,7 @@ function(glimmerix_add_test)
   _glimmerix_test_area(area labels)
   list(APPEND labels ${ARG_LABELS})
   set(environment QT_QPA_PLATFORM=offscreen ${ARG_ENV})
-  add_executable(${ARG_NAME} ${ARG_SOURCES})
-  target_link_libraries(${ARG_NAME} PRIVATE Qt6::Test glimmerix_test_main ${ARG_LIBS})
-  glimmerix_warnings(${ARG_NAME})
+  _glimmerix_test_program(${ARG_NAME} "${ARG_SOURCES}" "${ARG_LIBS}")
   add_test(NAME ${area}.${ARG_NAME} COMMAND ${ARG_NAME})
   set_tests_properties(${area}.${ARG_NAME} PROPERTIES
     ENVIRONMENT "${environment}"
@@ -41,9 +39,7 @@ function(glimmerix_add_desktop_test)
     message(FATAL_ERROR "glimmerix_add_desktop_test(NAME <program> SOURCES <file>... [LIBS ...] [DESKTOP ...])")
   endif()
   _glimmerix_test_area(area labels)
-  add_executable(${ARG_NAME} ${ARG_SOURCES})
-  target_link_libraries(${ARG_NAME} PRIVATE Qt6::Test glimmerix_test_main ${ARG_LIBS})
-  glimmerix_warnings(${ARG_NAME})
+  _glimmerix_test_program(${ARG_NAME} "${ARG_SOURCES}" "${ARG_LIBS}")
   add_test(NAME ${area}.${ARG_NAME}
     COMMAND bash ${PROJECT_SOURCE_DIR}/tools/desktop.sh ${ARG_DESKTOP} -- $<TARGET_FILE:${ARG_NAME}>)
   # Under the sanitizers: the system libraries' leaks of an X client (tools/lsan-suppressions.txt).
@@ -65,6 +61,13 @@ function(glimmerix_add_scenario file)
   set_tests_properties(${area}.${stem} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
     LABELS "${labels}")
+endfunction()
+
+# A Qt Test program of these sources, linked with Qt Test, the test main and libs.
+function(_glimmerix_test_program name sources libs)
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE Qt6::Test glimmerix_test_main ${libs})
+  glimmerix_warnings(${name})
 endfunction()
 
 # The area (tests/a/b -> "a.b") and its labels ("a;b") of the folder being configured.

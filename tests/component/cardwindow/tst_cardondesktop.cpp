@@ -92,12 +92,14 @@ private Q_SLOTS:
 
     void typingGoesOnAndEscapeClosesTheCard()
     {
-        QVERIFY(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("ab")}));
+        QVERIFY(
+            xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("ab")}));
         QTRY_COMPARE(m_field->text(), QStringLiteral("ab"));
         KivFrameWindow* card = openCard(QPoint(700, 400));
         QVERIFY(card);
         QCOMPARE(QGuiApplication::focusWindow(), m_hostWindow->windowHandle());
-        QVERIFY(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("cd")}));
+        QVERIFY(
+            xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("cd")}));
         QTRY_COMPARE(m_field->text(), QStringLiteral("abcd"));
         QCOMPARE(m_host.shownCard(), card);
 
@@ -117,8 +119,7 @@ private Q_SLOTS:
         QVERIFY(card);
         auto* notice = card->findChild<KivPushButton*>(QStringLiteral("Notice"));
         QVERIFY(notice && notice->isVisible());
-        const QPoint centre =
-            card->mapToGlobal(card->mapFromScene(notice->mapToScene(notice->rect().center())));
+        const QPoint centre = card->mapToGlobal(card->mapFromScene(notice->mapToScene(notice->rect().center())));
         QCursor::setPos(centre);
         QTRY_COMPARE(QCursor::pos(), centre);
         m_host.clearSent();
