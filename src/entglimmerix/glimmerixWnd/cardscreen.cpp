@@ -39,6 +39,8 @@ int screenIndexFor(const QPoint& point, const QList<QRect>& screens)
 
 QScreen* screenFor(const QPoint& point)
 {
+    // The Qt 6 form of the original toolkit's desktop widget asked for the screen at a
+    // point (QGuiApplication::screenAt), with the nearest screen for a point in a gap.
     const QList<QScreen*> screens = QGuiApplication::screens();
     QList<QRect> geometries;
     geometries.reserve(screens.size());
