@@ -1,6 +1,16 @@
 #include "hostkit/componentlibrary.h"
 
 #include <dlfcn.h>
+#include <link.h>
+
+#include <cstring>
+
+namespace {
+
+// A version text is a few characters; nothing longer is read.
+constexpr std::size_t kVersionMaxLength = 64;
+
+} // namespace
 
 ComponentLibrary::~ComponentLibrary()
 {
@@ -26,7 +36,17 @@ bool ComponentLibrary::load(const QString& path)
         m_handle = nullptr;
         return false;
     }
+    readFacts();
     return true;
+}
+
+void ComponentLibrary::readFacts()
+{
+    const auto* version = static_cast<const char*>(dlsym(m_handle, kComponentVersionSymbol));
+    m_version =
+        version ? QString::fromLatin1(version, static_cast<qsizetype>(strnlen(version, kVersionMaxLength))) : QString();
+    link_map* map = nullptr;
+    m_filePath = dlinfo(m_handle, RTLD_DI_LINKMAP, &map) == 0 && map ? QString::fromLocal8Bit(map->l_name) : QString();
 }
 
 KTRESULT ComponentLibrary::createComInstance(const char* componentId, IUnk* outer, void** out) const
