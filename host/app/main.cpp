@@ -144,8 +144,15 @@ int main(int argc, char** argv)
             QLoggingCategory::setFilterRules(QStringLiteral("glimmerix.backend.*.debug=false"));
     }
     QApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("glimmerix-host"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(GLIMMERIX_VERSION));
     QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Runs the component in the reference host kit: one load and unload (--smoke), or a scenario "
+                       "file headless against an embedded backend simulator, with a JSON-lines event log on "
+                       "standard output."));
     parser.addHelpOption();
+    parser.addVersionOption();
     const QCommandLineOption smoke(QStringLiteral("smoke"), QStringLiteral("Load and unload the component once."));
     const QCommandLineOption scenario(QStringLiteral("scenario"), QStringLiteral("Run a scenario file."),
                                       QStringLiteral("file"));

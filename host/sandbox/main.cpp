@@ -85,6 +85,7 @@ int main(int argc, char** argv)
         QLoggingCategory::setFilterRules(QStringLiteral("glimmerix.backend.*.debug=false\nkivfw.*.debug=false"));
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("glimmerix-sandbox"));
+    QApplication::setApplicationVersion(QStringLiteral(GLIMMERIX_VERSION));
 
     QString error;
     const std::optional<SandboxOptions> options =

@@ -11,6 +11,7 @@ std::optional<SandboxOptions> SandboxOptions::parse(const QCoreApplication& app,
         "A desktop host client for the component: a channel with its badges, cards, mic queue and panes of what "
         "goes over the wire, against the embedded backend simulator or another backend."));
     parser.addHelpOption();
+    parser.addVersionOption();
     const QCommandLineOption backend(QStringLiteral("backend"), QStringLiteral("Wire address of a running backend."),
                                      QStringLiteral("HOST:PORT"));
     const QCommandLineOption backendHttp(QStringLiteral("backend-http"),
