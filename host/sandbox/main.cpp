@@ -89,7 +89,7 @@ int main(int argc, char** argv)
 
     QString error;
     const std::optional<SandboxOptions> options =
-        SandboxOptions::parse(app, QStringLiteral(GLIMMERIX_COMPONENT_PATH), &error);
+        SandboxOptions::parse(app, QString::fromLatin1(ComponentLibrary::kFileName), &error);
     if (!options)
         return fail(kExitUsage, error);
 

@@ -9,11 +9,18 @@
 class ComponentLibrary
 {
 public:
+    // The library's file name. Given as the path, it is looked up on the program's
+    // library search path, as the dynamic loader finds the program's own libraries: the
+    // build's component folder in the build tree, the installed plug-in folder once
+    // installed (both set as the programs' RUNPATH).
+    static constexpr char kFileName[] = "libentglimmerix.so";
+
     ComponentLibrary() = default;
     ~ComponentLibrary();
     ComponentLibrary(const ComponentLibrary&) = delete;
     ComponentLibrary& operator=(const ComponentLibrary&) = delete;
 
+    // A path (with a '/') is opened as it stands; a file name is looked up as above.
     bool load(const QString& path);
     bool isLoaded() const { return m_createComInstance != nullptr; }
     QString errorString() const { return m_error; }
