@@ -86,6 +86,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("glimmerix-sandbox"));
     QApplication::setApplicationVersion(QStringLiteral(GLIMMERIX_VERSION));
+    // Its desktop entry (packaging/glimmerix-sandbox.desktop), for the desktop's window matching.
+    QGuiApplication::setDesktopFileName(QStringLiteral("glimmerix-sandbox"));
 
     QString error;
     const std::optional<SandboxOptions> options =
