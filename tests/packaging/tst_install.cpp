@@ -98,6 +98,12 @@ private Q_SLOTS:
         QTest::newRow("CMake package") << kLibDir
                                               + QStringLiteral("/cmake/GlimmerixHostKit/GlimmerixHostKitConfig.cmake");
         QTest::newRow("example scenario") << QStringLiteral("share/glimmerix-sandbox/scenarios/load-unload.jsonl");
+        for (const char* package : {"entglimmerix", "glimmerix-sandbox", "glimmerix-hostkit-dev"}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1 copyright").arg(QLatin1String(package))))
+                << QStringLiteral("share/doc/%1/copyright").arg(QLatin1String(package));
+            QTest::newRow(qPrintable(QStringLiteral("%1 changelog").arg(QLatin1String(package))))
+                << QStringLiteral("share/doc/%1/changelog.gz").arg(QLatin1String(package));
+        }
     }
 
     void layout()
