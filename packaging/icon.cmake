@@ -1,5 +1,5 @@
 # The sandbox's icon for the desktop entry, drawn by the picture generator at each size of
-# the hicolor theme it is installed into.
+# the hicolor theme it is installed into (the sizes of artwork::iconPictures()).
 set(GLIMMERIX_ICON_SIZES 16 24 32 48 64 128 256)
 set(_icons ${CMAKE_CURRENT_BINARY_DIR}/icons)
 set(_icon_files)

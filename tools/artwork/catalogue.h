@@ -20,8 +20,8 @@ struct Picture
 std::vector<Picture> componentPictures();
 // The framework's own pictures (slider and close button).
 std::vector<Picture> frameworkPictures();
-// The sandbox's application icon at each size of the icon theme, as
-// "<size>x<size>/apps/glimmerix-sandbox.png".
+// The sandbox's application icon at each size that packaging/icon.cmake installs into
+// the icon theme, as "<size>x<size>/apps/glimmerix-sandbox.png".
 std::vector<Picture> iconPictures();
 
 // Painters, grouped by kind.
