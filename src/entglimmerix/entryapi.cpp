@@ -63,6 +63,9 @@ EntryApiHolder& holder()
 
 } // namespace
 
+// The version a host reads from the library file (kComponentVersionSymbol).
+extern "C" __attribute__((visibility("default"))) const char entglimmerix_version[] = GLIMMERIX_VERSION;
+
 extern "C" __attribute__((visibility("default"))) KTRESULT createComInstance(const char* componentId, IUnk* outer,
                                                                              void** out)
 {
@@ -98,6 +101,7 @@ extern "C" __attribute__((visibility("default"))) KTRESULT createComInstance(con
 
 EntryApi::EntryApi()
     : QObject(nullptr)
+    , m_version(GLIMMERIX_VERSION_NUMBER)
 {
 }
 

@@ -63,7 +63,9 @@ private:
 
     std::unique_ptr<ComDataReporter> m_pReporter;
     std::uint32_t m_id = 0;
-    std::uint32_t m_version = 0;
+    // Until the host's component information says otherwise, a load report names the
+    // component's own release (the constructor sets it).
+    std::uint32_t m_version;
     QByteArray m_name;
 };
 
