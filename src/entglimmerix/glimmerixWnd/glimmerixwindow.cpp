@@ -196,7 +196,7 @@ QString GlimmerixWindow::renewalTip(const QDateTime& now, const QDateTime& expir
     if (now < expireDate) {
         const qint64 days = now.date().daysTo(expireDate.date());
         if (days >= 1 && days <= kWarnDays)
-            return tr("%1身份%2天后到期，续费获赠红钻券").arg(nobleName, QString::number(days));
+            return tr("%1身份%n天后到期，续费获赠红钻券", nullptr, int(days)).arg(nobleName);
         return QString();
     }
     if (nobleLevel > kExpiredLevels)

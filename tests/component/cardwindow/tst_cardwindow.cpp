@@ -6,6 +6,7 @@
 
 #include "GlimmerixProtocol.h"
 #include "cardaudioplayer.h"
+#include "componenttranslation.h"
 #include "glimmerixtipsmgr.h"
 #include "glimmerixwindow.h"
 #include "glimmerixwndmanager.h"
@@ -25,6 +26,7 @@
 #include <QCursor>
 #include <QDir>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QUrlQuery>
@@ -644,30 +646,48 @@ private Q_SLOTS:
 
     void screenReaderHearsTheCard_data()
     {
+        QTest::addColumn<QString>("language");
         QTest::addColumn<bool>("own");
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("windowName");
         QTest::addColumn<QStringList>("said");
+        const QString zh = QStringLiteral("zh_CN");
+        const QString en = QStringLiteral("en");
         QTest::newRow("singer card")
-            << false << int(SingerCard) << QString::fromUtf8("Aurora — 歌手名片")
+            << zh << false << int(SingerCard) << QString::fromUtf8("Aurora — 歌手名片")
             << QString::fromUtf8("t: 歌手等级 7|t: Aurora|b: 歌手相册|b: 未订阅开播提醒|t: 勋章 2 枚|b: 更多照片")
                    .split('|');
         QTest::newRow("noble card")
-            << false << int(NobleCard) << QString::fromUtf8("Aurora — 贵族名片")
+            << zh << false << int(NobleCard) << QString::fromUtf8("Aurora — 贵族名片")
             << QString::fromUtf8("t: 贵族 王爵|t: Aurora|b: 座驾|t: 车牌 GLX 001|t: 勋章 2 枚|b: 更多照片").split('|');
         QTest::newRow("own noble card, expiring")
-            << true << int(NobleCard) << QString::fromUtf8("Fjord — 贵族名片")
+            << zh << true << int(NobleCard) << QString::fromUtf8("Fjord — 贵族名片")
             << QString::fromUtf8(
                    "t: 贵族 王爵|t: Fjord|t: 王爵身份3天后到期，续费获赠红钻券|b: 续费|b: 座驾|t: 车牌 GLX 001|"
                    "t: 勋章 2 枚|b: 更多照片")
                    .split('|');
+        QTest::newRow("singer card, English")
+            << en << false << int(SingerCard) << QString::fromUtf8("Aurora — singer card")
+            << QString::fromUtf8("t: Singer level 7|t: Aurora|b: Photo album|b: Not following live notices|"
+                                 "t: 2 medals|b: More photos")
+                   .split('|');
+        QTest::newRow("own noble card, expiring, English")
+            << en << true << int(NobleCard) << QString::fromUtf8("Fjord — noble card")
+            << QString::fromUtf8("t: Noble 王爵|t: Fjord|t: 王爵: 3 days left, renew now|b: Renew|b: Car|"
+                                 "t: Plate GLX 001|t: 2 medals|b: More photos")
+                   .split('|');
     }
     void screenReaderHearsTheCard()
     {
+        QFETCH(QString, language);
         QFETCH(bool, own);
         QFETCH(int, kind);
         QFETCH(QString, windowName);
         QFETCH(QStringList, said);
+        qputenv("GLIMMERIX_LANGUAGE", language.toUtf8());
+        const auto defaultLanguage = qScopeGuard([] { qputenv("GLIMMERIX_LANGUAGE", "zh_CN"); });
+        ComponentTranslation translation;
+        translation.install();
         const UID_T uid = own ? kMyUid : kOther;
         m_host.addUser(uid, own ? QStringLiteral("Fjord") : QStringLiteral("Aurora"), {});
         mgr()->insertSingerUidLvMap(uid, 7);
