@@ -20,9 +20,11 @@
 #include "window/mainwindow.h"
 
 #include <QAccessible>
+#include <QComboBox>
 #include <QHelpEvent>
 #include <QListView>
 #include <QLoggingCategory>
+#include <QScopeGuard>
 #include <QTreeView>
 #include <QtTest>
 
@@ -286,6 +288,25 @@ private Q_SLOTS:
         QCOMPARE(onAir->text(QAccessible::Description), QString::fromUtf8("歌手等级 7, 贵族 Marquis"));
         // The sub-channel rows have no badges to tell.
         QCOMPARE(sandbox.window->channelTree().model()->index(0, 0).data(Qt::AccessibleDescriptionRole), QVariant());
+    }
+
+    void theLanguageChoiceReloadsTheComponentInIt()
+    {
+        const QByteArray before = qgetenv("GLIMMERIX_LANGUAGE");
+        const auto restore = qScopeGuard([&before] { qputenv("GLIMMERIX_LANGUAGE", before); });
+        Sandbox sandbox;
+        QVERIFY(sandbox.enter());
+        auto* language = sandbox.window->hostPanel().findChild<QComboBox*>(QStringLiteral("componentLanguage"));
+        QVERIFY(language);
+        QCOMPARE(language->currentData().toString(), QString::fromUtf8(before));
+        QAccessibleInterface* onAir = QAccessible::queryAccessibleInterface(&sandbox.window->onAirStrip());
+        QCOMPARE(onAir->text(QAccessible::Description).left(6), QString::fromUtf8("歌手等级 7"));
+
+        language->setCurrentIndex(language->findData(QStringLiteral("en")));
+        QCOMPARE(sandbox.session->componentLanguage(), QStringLiteral("en"));
+        QVERIFY(sandbox.session->isLoaded());
+        QTRY_VERIFY(sandbox.readyConnections() == 2); // back in the channel
+        QTRY_VERIFY(onAir->text(QAccessible::Description).startsWith(QLatin1String("Singer level 7, Noble")));
     }
 
     void faultsKeepTheCardShutAndTheLogSaysWhy_data()
