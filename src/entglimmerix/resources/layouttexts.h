@@ -19,6 +19,8 @@ inline constexpr LayoutText kLayoutTexts[] = {
     {"GlimmerixWnd", QT_TRANSLATE_NOOP("GlimmerixWnd", "上一张")},
     {"GlimmerixWnd", QT_TRANSLATE_NOOP("GlimmerixWnd", "下一张")},
     {"GlimmerixWnd", QT_TRANSLATE_NOOP("GlimmerixWnd", "真情天使")},
+    //: The medal row's label has 28 pixels before the first medal; a language without a
+    //: word that short leaves it blank (the row's accessible name counts the medals).
     {"GlimmerixWnd", QT_TRANSLATE_NOOP("GlimmerixWnd", "勋章")},
     // GlimmerixTips.xml, the renewal tips window
     {"GlimmerixTipsFrame", QT_TRANSLATE_NOOP("GlimmerixTipsFrame", "勋爵身份已过期")},

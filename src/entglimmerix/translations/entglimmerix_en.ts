@@ -221,7 +221,8 @@
     </message>
     <message>
         <source>勋章</source>
-        <translation>Medals</translation>
+        <extracomment>The medal row&apos;s label has 28 pixels before the first medal; a language without a word that short leaves it blank (the row&apos;s accessible name counts the medals).</extracomment>
+        <translation> </translation>
     </message>
 </context>
 </TS>

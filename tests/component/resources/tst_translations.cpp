@@ -143,13 +143,15 @@ private Q_SLOTS:
         translation->install();
         std::unique_ptr<KivFrameWindow> card = buildCard();
         QVERIFY(card);
-        QCOMPARE(card->findChild<KivLabelWidget*>(QStringLiteral("XzLabel"))->text(), QStringLiteral("Medals"));
+        QCOMPARE(card->findChild<KivLabelWidget*>(QStringLiteral("activityRoleName"))->text(),
+                 QStringLiteral("True Love Angel"));
         QCOMPARE(card->findChild<KivPushButton*>(QStringLiteral("preImgBtn"))->toolTip(),
                  QStringLiteral("Previous photo"));
 
         translation.reset();
         card = buildCard();
-        QCOMPARE(card->findChild<KivLabelWidget*>(QStringLiteral("XzLabel"))->text(), QString::fromUtf8("勋章"));
+        QCOMPARE(card->findChild<KivLabelWidget*>(QStringLiteral("activityRoleName"))->text(),
+                 QString::fromUtf8("真情天使"));
         QCOMPARE(card->findChild<KivPushButton*>(QStringLiteral("preImgBtn"))->toolTip(), QString::fromUtf8("上一张"));
     }
 };
