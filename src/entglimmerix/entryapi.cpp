@@ -1,5 +1,6 @@
 #include "entryapi.h"
 
+#include "componenttranslation.h"
 #include "diagnostics.h"
 #include "logstream.h"
 #include "modulemgr.h"
@@ -116,6 +117,8 @@ bool EntryApi::onLoad(IKTComRoot* root, std::uint32_t)
 {
     s_comRoot = root;
     m_pReporter = std::make_unique<ComDataReporter>(this);
+    m_translation = std::make_unique<ComponentTranslation>();
+    m_translation->install();
     _getComponentInfo();
 
     ModuleMgr::createInstance(this);
@@ -137,11 +140,14 @@ bool EntryApi::onLoad(IKTComRoot* root, std::uint32_t)
 bool EntryApi::onUnLoad(std::uint32_t)
 {
     m_pReporter.reset();
-    if (!ModuleMgr::instance())
+    if (!ModuleMgr::instance()) {
+        m_translation.reset();
         return false;
+    }
     GLOG(kLogInfo, "EntryApi::onUnLoad") << "entglimmerix unload sucess...";
     ModuleMgr::instance()->uninit();
     ModuleMgr::destroyInstance();
+    m_translation.reset();
     return true;
 }
 
