@@ -11,7 +11,11 @@
 #                    [LABELS <label>...] [ENV <VAR=value>...])
 # Builds <program> from SOURCES with Qt Test and LIBS and registers it under the naming
 # rule, with the area's labels plus LABELS. It runs offscreen (QT_QPA_PLATFORM=offscreen)
-# with ENV added, in its build folder.
+# and in the component's default language (GLIMMERIX_LANGUAGE=zh_CN, whatever the
+# shell's LANG) with ENV added, in its build folder.
+# Tests and scenarios compare the component's Chinese source texts and pictures.
+set(_GLIMMERIX_TEST_LANGUAGE GLIMMERIX_LANGUAGE=zh_CN)
+
 function(glimmerix_add_test)
   cmake_parse_arguments(ARG "" "NAME" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
   if(ARG_UNPARSED_ARGUMENTS OR NOT ARG_NAME OR NOT ARG_SOURCES)
@@ -19,7 +23,7 @@ function(glimmerix_add_test)
   endif()
   _glimmerix_test_area(area labels)
   list(APPEND labels ${ARG_LABELS})
-  set(environment QT_QPA_PLATFORM=offscreen ${ARG_ENV})
+  set(environment QT_QPA_PLATFORM=offscreen ${_GLIMMERIX_TEST_LANGUAGE} ${ARG_ENV})
   _glimmerix_test_program(${ARG_NAME} "${ARG_SOURCES}" "${ARG_LIBS}")
   add_test(NAME ${area}.${ARG_NAME} COMMAND ${ARG_NAME})
   set_tests_properties(${area}.${ARG_NAME} PROPERTIES
@@ -45,7 +49,8 @@ function(glimmerix_add_desktop_test)
   # Under the sanitizers: the system libraries' leaks of an X client (tools/lsan-suppressions.txt).
   set_tests_properties(${area}.${ARG_NAME} PROPERTIES
     LABELS "${labels};desktop"
-    ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tools/lsan-suppressions.txt:print_suppressions=0")
+    ENVIRONMENT
+    "${_GLIMMERIX_TEST_LANGUAGE};LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tools/lsan-suppressions.txt:print_suppressions=0")
 endfunction()
 
 # glimmerix_add_scenario(<file.jsonl> HOST <target>)
@@ -59,7 +64,7 @@ function(glimmerix_add_scenario file)
     COMMAND ${CMAKE_COMMAND} -DHOST=$<TARGET_FILE:${ARG_HOST}> -DSCENARIO=${file}
             -P ${PROJECT_SOURCE_DIR}/cmake/GlimmerixRunScenario.cmake)
   set_tests_properties(${area}.${stem} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${_GLIMMERIX_TEST_LANGUAGE}"
     LABELS "${labels}")
 endfunction()
 

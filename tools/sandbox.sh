@@ -6,14 +6,19 @@
 # real pointer and keyboard, and writes a screenshot of each stage and a summary per
 # desktop into a folder it prints. Other arguments go to the sandbox.
 #   SANDBOX_PRESET=asan   use the ASan build (as CI does for the tour)
+#   SANDBOX_PROGRAM=PATH  run this sandbox (an installed one) instead of building one
 #   GLIMMERIX_TOUR_DIR    the tour's folder (default: build/tour)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset=${SANDBOX_PRESET:-default}
 bash tools/install-deps.sh
-cmake --preset "$preset" >/dev/null
-cmake --build --preset "$preset" --target glimmerix-sandbox
-sandbox=./build/$preset/host/sandbox/glimmerix-sandbox
+if [[ -n "${SANDBOX_PROGRAM:-}" ]]; then
+  sandbox=$SANDBOX_PROGRAM
+else
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" --target glimmerix-sandbox
+  sandbox=$PWD/build/$preset/host/sandbox/glimmerix-sandbox
+fi
 if [[ "$preset" == asan ]]; then
   export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tools/lsan-suppressions.txt:print_suppressions=0}
 fi
@@ -49,6 +54,9 @@ failed=0
 # One desktop per set of stages: two screens side by side with a compositing manager;
 # one screen at the scale factors 1.5 and 2 (the same 1920 x 1080 of logical pixels);
 # one screen without a compositing manager.
+desktop=$PWD/tools/desktop.sh
+# From the tour's folder: nothing of the source tree is at hand.
+cd "$folder"
 run_tour() {
   local name=$1
   shift
@@ -64,13 +72,13 @@ run_tour() {
   passed=$((passed + BASH_REMATCH[1]))
   failed=$((failed + BASH_REMATCH[2]))
 }
-run_tour main bash tools/desktop.sh --screens 1920x1080+0+0,1920x1080+1920+0 --logs "$folder/desktop-main" \
+run_tour main bash "$desktop" --screens 1920x1080+0+0,1920x1080+1920+0 --logs "$folder/desktop-main" \
   -- "$sandbox" --tour "$folder" "$@"
-run_tour scale-1.5 env QT_SCALE_FACTOR=1.5 bash tools/desktop.sh --screens 2880x1620+0+0 --logs "$folder/desktop-scale-1.5" \
+run_tour scale-1.5 env QT_SCALE_FACTOR=1.5 bash "$desktop" --screens 2880x1620+0+0 --logs "$folder/desktop-scale-1.5" \
   -- "$sandbox" --tour "$folder" --tour-stages scale "$@"
-run_tour scale-2 env QT_SCALE_FACTOR=2 bash tools/desktop.sh --screens 3840x2160+0+0 --logs "$folder/desktop-scale-2" \
+run_tour scale-2 env QT_SCALE_FACTOR=2 bash "$desktop" --screens 3840x2160+0+0 --logs "$folder/desktop-scale-2" \
   -- "$sandbox" --tour "$folder" --tour-stages scale "$@"
-run_tour no-compositor bash tools/desktop.sh --no-compositor --logs "$folder/desktop-no-compositor" \
+run_tour no-compositor bash "$desktop" --no-compositor --logs "$folder/desktop-no-compositor" \
   -- "$sandbox" --tour "$folder" --tour-stages no-compositor "$@"
 echo "tour: screenshots and summaries in $folder"
 echo "tour: $passed passed, $failed failed"

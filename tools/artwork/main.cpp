@@ -1,6 +1,7 @@
 // Draws the pictures of the component's bundle or of the framework's bundle into a folder,
-// with a resource collection file listing them:
-//   glimmerix-artwork component|framework <output folder> [2x]
+// with a resource collection file listing them, or the sandbox's icon in the folders of an
+// icon theme:
+//   glimmerix-artwork component|framework|icon <output folder> [2x]
 // With "2x" every picture is drawn at twice its size, for screens of a device pixel ratio
 // above 1, under the theme's twice-size root (":/theme@2x/...").
 #include "catalogue.h"
@@ -98,7 +99,7 @@ int main(int argc, char** argv)
     const QStringList arguments = app.arguments();
     const bool twice = arguments.size() == 4 && arguments.at(3) == QLatin1String("2x");
     if (arguments.size() != 3 && !twice) {
-        std::fprintf(stderr, "usage: glimmerix-artwork component|framework <output folder> [2x]\n");
+        std::fprintf(stderr, "usage: glimmerix-artwork component|framework|icon <output folder> [2x]\n");
         return 2;
     }
     const QString mode = arguments.at(1);
@@ -112,6 +113,9 @@ int main(int argc, char** argv)
     if (mode == QLatin1String("framework"))
         return writePictures(artwork::frameworkPictures(), folder, folder + QStringLiteral("/kivfw.qrc"),
                              theme + QStringLiteral("/kivfw"), QString());
+    if (mode == QLatin1String("icon"))
+        return writePictures(artwork::iconPictures(), folder, folder + QStringLiteral("/icons.qrc"), QString(),
+                             QString());
     std::fprintf(stderr, "glimmerix-artwork: unknown set %s\n", qPrintable(mode));
     return 2;
 }

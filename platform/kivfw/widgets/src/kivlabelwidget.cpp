@@ -1,5 +1,7 @@
 #include "kivfw/kivlabelwidget.h"
 
+#include "kivaccessible.h"
+
 #include <QDesktopServices>
 #include <QFontMetricsF>
 #include <QGraphicsSceneResizeEvent>
@@ -60,6 +62,8 @@ void KivLabelWidget::setText(const QString& text)
     updateShownText();
     updateGeometry();
     update();
+    if (accessibleName().isEmpty())
+        KivAccessible::notify(this, QAccessible::NameChanged);
 }
 
 void KivLabelWidget::setTextColor(const QColor& color)
