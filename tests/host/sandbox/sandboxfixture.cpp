@@ -5,6 +5,7 @@
 #include "panes/wiremodel.h"
 #include "panes/wirepane.h"
 #include "session/samplechannel.h"
+#include "tour/screenshotcheck.h"
 
 #include "hostkit/backendaddress.h"
 #include "hostkit/framewindows.h"
@@ -12,6 +13,8 @@
 #include "kivfw/kivframewindow.h"
 #include "ktutility/appdatapath.h"
 
+#include <QPainter>
+#include <QScreen>
 #include <QtTest>
 
 using glimmerix::backend::BackendData;
@@ -86,6 +89,21 @@ QPoint Sandbox::badgeCentre(QAbstractItemView& view, const QModelIndex& index, I
     view.scrollTo(index);
     return BadgeRowDelegate::badgeCentre(view.visualRect(index), session->kit().painter().paintRow(kind, uid).cells,
                                          handlerClass);
+}
+
+double Sandbox::screenShowsRow(QAbstractItemView& view, const QModelIndex& index, IndicatorView kind, UID_T uid) const
+{
+    const QRect row = view.visualRect(index);
+    QImage painted(row.size(), QImage::Format_ARGB32_Premultiplied);
+    painted.fill(Qt::transparent);
+    QPainter painter(&painted);
+    session->kit().painter().paintCells(painter, BadgeRowDelegate::badgeOrigin(QRect(QPoint(), row.size())),
+                                        row.height(), kind, uid);
+    painter.end();
+    // The offscreen platform's grab is the window's backing store: what was last painted.
+    QWidget* top = view.window();
+    const QImage shown = top->screen()->grabWindow(top->winId()).toImage();
+    return screenshotcheck::compare(shown, painted, view.viewport()->mapTo(top, row.topLeft())).fraction();
 }
 
 KivFrameWindow* Sandbox::openCard()

@@ -37,6 +37,9 @@ struct Sandbox
     // The middle of a handler's badge in a row of a view, in the view's viewport.
     QPoint badgeCentre(QAbstractItemView& view, const QModelIndex& index, IndicatorView kind, UID_T uid,
                        const QString& handlerClass) const;
+    // How much of what the handlers paint for the row now the screen shows at the
+    // row's badges (0 to 1): what a person sees, without anything repainting it first.
+    double screenShowsRow(QAbstractItemView& view, const QModelIndex& index, IndicatorView kind, UID_T uid) const;
     // The open card, null when none is.
     static KivFrameWindow* openCard();
 };

@@ -343,6 +343,27 @@ private Q_SLOTS:
         QVERIFY(subscriptions().constLast().contains(QLatin1String("\"actionType\":3")));
     }
 
+    // The live notice button asks for the peer's noble record while it paints; the
+    // answer must reach the screen by itself, not when the mouse next passes.
+    void micQueueShowsTheAnswerWithoutTheMouse()
+    {
+        Sandbox sandbox;
+        // No activity answers: each one repaints the whole queue and would hide the fault.
+        sandbox.window->hostPanel().faults().setFault(glimmerix::backend::RequestKind::Activity,
+                                                      glimmerix::backend::FaultAction::Drop, 0);
+        QVERIFY(sandbox.enter());
+        const UID_T followed = 10002; // Brook, whom the logged-in user follows from the start
+        sandbox.session->startVideoTogether(SampleChannel::defaultVideoTogether());
+        QTRY_VERIFY(!sandbox.wire(QStringLiteral("in"))
+                         .filter(QStringLiteral("tagResNobleInfoZip"))
+                         .filter(QStringLiteral("\"uid\":%1").arg(followed))
+                         .isEmpty());
+        QListView& queue = sandbox.window->micQueueView();
+        const QModelIndex row = sandbox.window->micQueueModel().indexOfUser(followed);
+        QTRY_VERIFY2(sandbox.screenShowsRow(queue, row, IndicatorView::MicQueue, followed) > 0.9,
+                     "Brook's live notice button on the screen reads subscribed");
+    }
+
     void theOwnLiveNoticeButtonSendsNothing()
     {
         Sandbox sandbox;
