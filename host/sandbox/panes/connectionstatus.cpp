@@ -36,18 +36,12 @@ ConnectionStatus::ConnectionStatus(SandboxSession& session, QWidget* parent)
     layout->addWidget(m_backend);
     m_backend->setObjectName(QStringLiteral("backendStatus"));
 
+    // The states follow the connections' own events, closed included.
     connect(&session.signalsOfKit(), &KitSignals::connectionChanged, this, &ConnectionStatus::onConnectionChanged);
-    connect(&session, &SandboxSession::channelChanged, this, [this](bool inChannel) {
-        if (!inChannel)
-            resetConnections();
-    });
-    connect(&session, &SandboxSession::loadedChanged, this, [this](bool loaded) {
-        if (!loaded)
-            resetConnections();
-        updateComponent();
-    });
+    connect(&session, &SandboxSession::loadedChanged, this, &ConnectionStatus::updateComponent);
     connect(&session.backend(), &SandboxBackend::runningChanged, this, &ConnectionStatus::updateBackend);
-    resetConnections();
+    for (auto it = m_connections.cbegin(); it != m_connections.cend(); ++it)
+        showClosed(it.key());
     updateBackend();
     updateComponent();
 }
@@ -76,6 +70,9 @@ void ConnectionStatus::onConnectionChanged(ServiceConnectionHub::EventKind kind,
     case ServiceConnectionHub::EventKind::Refused:
         showConnection(appId, QStringLiteral("%1 unreachable: %2; retrying").arg(appId).arg(detail), false);
         break;
+    case ServiceConnectionHub::EventKind::Closed:
+        showClosed(appId);
+        break;
     }
 }
 
@@ -88,12 +85,13 @@ void ConnectionStatus::showConnection(quint32 appId, const QString& text, bool h
     label->setStyleSheet(styleFor(healthy));
 }
 
-void ConnectionStatus::resetConnections()
+void ConnectionStatus::showClosed(quint32 appId)
 {
-    for (auto it = m_connections.cbegin(); it != m_connections.cend(); ++it) {
-        it.value()->setText(QStringLiteral("%1 closed").arg(it.key()));
-        it.value()->setStyleSheet(QString());
-    }
+    QLabel* label = m_connections.value(appId);
+    if (!label)
+        return;
+    label->setText(QStringLiteral("%1 closed").arg(appId));
+    label->setStyleSheet(QString());
 }
 
 void ConnectionStatus::updateBackend()

@@ -25,7 +25,7 @@ private:
     void onConnectionChanged(ServiceConnectionHub::EventKind kind, quint32 appId, quint32 connectionId,
                              const QString& detail);
     void showConnection(quint32 appId, const QString& text, bool healthy);
-    void resetConnections();
+    void showClosed(quint32 appId);
     void updateBackend();
     void updateComponent();
 

@@ -403,6 +403,36 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(sandbox.readyConnections() == 2, 8000);
     }
 
+    void everyConnectionChangeIsRecordedUntilClosed_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("leave") << "leave";
+        QTest::newRow("unload") << "unload";
+        QTest::newRow("a new login") << "login";
+    }
+
+    void everyConnectionChangeIsRecordedUntilClosed()
+    {
+        QFETCH(QString, how);
+        Sandbox sandbox;
+        QVERIFY(sandbox.enter());
+        const QStringList ready = sandbox.wire(QStringLiteral("connection")).filter(QStringLiteral("ready"));
+        QCOMPARE(ready.size(), 2);
+        if (how == QLatin1String("leave"))
+            sandbox.session->leaveChannel();
+        else if (how == QLatin1String("unload"))
+            sandbox.session->unload();
+        else
+            sandbox.session->setLoggedInUser(SampleChannel::kExpiredOwnNoble);
+        // Each link that was ready is recorded as closed under its own id.
+        const QStringList closed = sandbox.wire(QStringLiteral("connection")).filter(QStringLiteral("closed"));
+        QCOMPARE(closed.size(), 2);
+        for (const QString& line : ready)
+            QVERIFY2(closed.filter(line.section(QLatin1Char(' '), 0, 1)).size() == 1, qPrintable(line));
+        for (quint32 appId : {15004u, 15012u})
+            QVERIFY(sandbox.window->connectionStatus().connectionText(appId).contains(QLatin1String("closed")));
+    }
+
     void loggingInAsAnotherUserReloadsInTheChannel()
     {
         Sandbox sandbox;
