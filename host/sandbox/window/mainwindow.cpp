@@ -125,6 +125,10 @@ QWidget* MainWindow::buildStage()
 
 void MainWindow::placeLoggedInUser()
 {
-    m_treeModel->placeLoggedInUser(m_session.loggedInUser(), m_session.subChannel());
+    m_treeModel->placeHost({m_session.loggedInUser(), m_session.subChannel(), m_session.isInChannel()});
     m_tree->expandAll();
+    // The sub-channel the host is in comes into view, with the own row below its name.
+    const QModelIndex here = m_treeModel->hostBranch();
+    if (here.isValid())
+        m_tree->scrollTo(here, QAbstractItemView::PositionAtTop);
 }

@@ -197,28 +197,67 @@ private Q_SLOTS:
         QAbstractItemModelTester tester(&model);
         const quint32 lobby = SampleChannel::kChannelId;
         const quint32 stage = lobby + 1;
+        const auto hereRows = [&model] {
+            QList<int> rows;
+            for (int branch = 0; branch < model.rowCount(); ++branch)
+                if (model.index(branch, 0).data().toString().contains(QLatin1String("you are here")))
+                    rows.append(branch);
+            return rows;
+        };
+        const auto userRows = [&model] {
+            int rows = 0;
+            for (int branch = 0; branch < model.rowCount(); ++branch)
+                rows += model.rowCount(model.index(branch, 0));
+            return rows;
+        };
 
-        model.placeLoggedInUser(SampleChannel::kExpiringOwnNoble, lobby);
+        model.placeHost({SampleChannel::kExpiringOwnNoble, lobby, true});
         QModelIndex own = model.indexOfUser(SampleChannel::kExpiringOwnNoble);
         QCOMPARE(own.parent().row(), 0);
         QCOMPARE(own.row(), 0); // the own row first
-        QVERIFY(model.index(0, 0).data().toString().contains(QLatin1String("you are here")));
+        QCOMPARE(hereRows(), QList<int>{0});
 
-        model.placeLoggedInUser(SampleChannel::kExpiringOwnNoble, stage);
+        model.placeHost({SampleChannel::kExpiringOwnNoble, stage, true});
         own = model.indexOfUser(SampleChannel::kExpiringOwnNoble);
         QCOMPARE(own.parent().row(), 1);
-        QVERIFY(!model.index(0, 0).data().toString().contains(QLatin1String("you are here")));
+        QCOMPARE(hereRows(), QList<int>{1});
+        QCOMPARE(model.hostBranch().row(), 1);
 
         // Another identity: the previous one goes back to its seat.
-        model.placeLoggedInUser(SampleChannel::kExpiredOwnNoble, stage);
+        model.placeHost({SampleChannel::kExpiredOwnNoble, stage, true});
         QCOMPARE(model.indexOfUser(SampleChannel::kExpiredOwnNoble).parent().row(), 1);
         QCOMPARE(model.indexOfUser(SampleChannel::kExpiringOwnNoble).parent().row(), 0);
-        int rows = 0;
-        for (int branch = 0; branch < model.rowCount(); ++branch)
-            rows += model.rowCount(model.index(branch, 0));
-        QCOMPARE(rows, static_cast<int>(users.size()));
+        QCOMPARE(userRows(), static_cast<int>(users.size()));
+
+        // Outside the channel the logged-in user is nowhere in it.
+        model.placeHost({SampleChannel::kExpiredOwnNoble, stage, false});
+        QVERIFY(hereRows().isEmpty());
+        QVERIFY(!model.hostBranch().isValid());
+        QVERIFY(!model.indexOfUser(SampleChannel::kExpiredOwnNoble).isValid());
+        QCOMPARE(userRows(), static_cast<int>(users.size()) - 1);
         // Nick names are data: markup comes back as written.
         QCOMPARE(model.indexOfUser(30006).data().toString(), QStringLiteral("<b>bold</b> & <i>italic</i>"));
+    }
+
+    // What a person sees of the tree: the own sub-channel in view, "you are here" only inside.
+    void channelTreeShowsWhereTheHostIs()
+    {
+        Sandbox sandbox;
+        QVERIFY(sandbox.enter());
+        QTreeView& tree = sandbox.window->channelTree();
+        const ChannelTreeModel& model = sandbox.window->channelModel();
+        const quint32 backstage = SampleChannel::subChannels().constLast().id;
+        sandbox.session->changeSubChannel(backstage);
+        const QModelIndex own = model.indexOfUser(sandbox.session->loggedInUser());
+        QCOMPARE(own.parent().data().toString().section(QLatin1Char(' '), 0, 0), QStringLiteral("Backstage"));
+        QVERIFY2(tree.viewport()->rect().contains(tree.visualRect(own)), "the own row is in view");
+        QVERIFY(tree.viewport()->rect().contains(tree.visualRect(own.parent())));
+        QVERIFY(own.parent().data().toString().contains(QLatin1String("you are here")));
+
+        sandbox.session->leaveChannel();
+        QVERIFY(!model.indexOfUser(sandbox.session->loggedInUser()).isValid());
+        for (int branch = 0; branch < model.rowCount(); ++branch)
+            QVERIFY(!model.index(branch, 0).data().toString().contains(QLatin1String("you are here")));
     }
 
     void restingOnABadgeAsksForBothRecords()
