@@ -58,7 +58,7 @@ std::unique_ptr<SandboxBackend> makeBackend(const SandboxOptions& options, const
         return nullptr;
     for (const QString& spec : options.faults) {
         QString why;
-        if (!backend->simulator()->faults().apply(spec, &why)) {
+        if (!backend->applyFault(spec, &why)) {
             *error = QStringLiteral("--fault %1: %2").arg(spec, why);
             return nullptr;
         }

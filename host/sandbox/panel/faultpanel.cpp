@@ -9,6 +9,8 @@
 #include <QMessageBox>
 #include <QSpinBox>
 
+#include <algorithm>
+
 using glimmerix::backend::FaultAction;
 using glimmerix::backend::FaultSetting;
 using glimmerix::backend::FaultSwitches;
@@ -68,12 +70,32 @@ FaultPanel::FaultPanel(SandboxBackend& backend, QWidget* parent)
         grid->addWidget(row.action, line, 1);
         grid->addWidget(row.delay, line, 2);
         m_rows.append(row);
+        ++line;
+    }
+    // The switches as the command line left them and as they change; every change of a
+    // widget goes to the backend.
+    showSwitches();
+    connect(&backend, &SandboxBackend::faultsChanged, this, &FaultPanel::showSwitches);
+    for (const Row& row : std::as_const(m_rows)) {
         connect(row.action, &QComboBox::currentIndexChanged, this, [this, row] { apply(row); });
         connect(row.delay, &QSpinBox::valueChanged, this, [this, row] { apply(row); });
-        ++line;
     }
     if (!backend.isEmbedded())
         grid->addWidget(new QLabel(QStringLiteral("faults need the embedded backend"), this), line, 0, 1, 3);
+}
+
+void FaultPanel::showSwitches()
+{
+    glimmerix::backend::BackendSimulator* simulator = m_backend.simulator();
+    if (!simulator)
+        return;
+    for (const Row& row : std::as_const(m_rows)) {
+        const FaultSetting setting = simulator->faults().setting(row.kind);
+        const QSignalBlocker quietAction(row.action);
+        const QSignalBlocker quietDelay(row.delay);
+        row.action->setCurrentIndex(std::max(0, row.action->findData(static_cast<int>(setting.action))));
+        row.delay->setValue(setting.delayMs);
+    }
 }
 
 void FaultPanel::apply(const Row& row)
@@ -81,10 +103,11 @@ void FaultPanel::apply(const Row& row)
     glimmerix::backend::BackendSimulator* simulator = m_backend.simulator();
     if (!simulator)
         return;
-    FaultSetting setting;
+    // What the widgets do not show (an error answer's code) stays as it was.
+    FaultSetting setting = simulator->faults().setting(row.kind);
     setting.action = static_cast<FaultAction>(row.action->currentData().toInt());
     setting.delayMs = row.delay->value();
-    simulator->faults().set(row.kind, setting);
+    m_backend.setFault(row.kind, setting);
 }
 
 void FaultPanel::setFault(RequestKind kind, FaultAction action, int delayMs)

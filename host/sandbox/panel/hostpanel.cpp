@@ -2,6 +2,7 @@
 
 #include "faultpanel.h"
 
+#include "common/wheelguard.h"
 #include "session/samplechannel.h"
 #include "session/sandboxsession.h"
 
@@ -68,6 +69,8 @@ HostPanel::HostPanel(SandboxSession& session, QWidget* parent)
     connect(&session, &SandboxSession::loadedChanged, this, &HostPanel::updateStates);
     connect(&session, &SandboxSession::channelChanged, this, &HostPanel::updateStates);
     updateStates();
+    // The panel scrolls: turning the wheel over it must not change a value on the way.
+    WheelGuard::guardValueWidgets(*this);
 }
 
 QList<UID_T> HostPanel::parseUids(const QString& text)

@@ -1,5 +1,8 @@
 #include "connectionstatus.h"
 
+#include "faultstatus.h"
+
+#include "common/elidedlabel.h"
 #include "session/sandboxsession.h"
 
 #include "glimmerixwire/wirejson.h"
@@ -19,8 +22,9 @@ QString styleFor(bool healthy)
 ConnectionStatus::ConnectionStatus(SandboxSession& session, QWidget* parent)
     : QWidget(parent)
     , m_session(session)
-    , m_backend(new QLabel(this))
+    , m_backend(new ElidedLabel(this))
     , m_component(new QLabel(this))
+    , m_faults(new FaultStatus(session.backend(), this))
 {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(4, 0, 4, 0);
@@ -32,8 +36,10 @@ ConnectionStatus::ConnectionStatus(SandboxSession& session, QWidget* parent)
         m_connections.insert(appId, label);
         layout->addWidget(label);
     }
+    layout->addWidget(m_faults);
     layout->addStretch(1);
-    layout->addWidget(m_backend);
+    // The one part that may give way to the others in a narrow window.
+    layout->addWidget(m_backend, 1);
     m_backend->setObjectName(QStringLiteral("backendStatus"));
 
     // The states follow the connections' own events, closed included.
@@ -98,7 +104,7 @@ void ConnectionStatus::updateBackend()
 {
     SandboxBackend& backend = m_session.backend();
     const bool down = backend.isEmbedded() && !backend.isRunning();
-    m_backend->setText(
+    m_backend->setFullText(
         QStringLiteral("backend: %1%2").arg(backend.description(), down ? QStringLiteral(" (stopped)") : QString()));
     m_backend->setStyleSheet(down ? styleFor(false) : QString());
 }

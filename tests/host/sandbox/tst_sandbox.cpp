@@ -10,6 +10,7 @@
 #include "panel/faultpanel.h"
 #include "panel/hostpanel.h"
 #include "panes/connectionstatus.h"
+#include "panes/faultstatus.h"
 #include "panes/logmodel.h"
 #include "panes/logpane.h"
 #include "panes/wiremodel.h"
@@ -18,11 +19,16 @@
 #include "session/sandboxsession.h"
 #include "window/mainwindow.h"
 
+#include <QComboBox>
 #include <QHelpEvent>
 #include <QListView>
 #include <QLoggingCategory>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTreeView>
 #include <QtTest>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <set>
 
@@ -347,6 +353,74 @@ private Q_SLOTS:
         QVERIFY2(found, qPrintable(logged));
         QVERIFY(!sandbox.wire(QStringLiteral("in")).filter(QStringLiteral("malformed:")).isEmpty()
                 || !sandbox.wire(QStringLiteral("in")).filter(QStringLiteral("tagResNobleInfoZip")).isEmpty());
+    }
+
+    // The host panel scrolls; a wheel turned over it passes its value widgets by.
+    void wheelScrollsTheHostPanelAndChangesNoValue()
+    {
+        Sandbox sandbox;
+        sandbox.window->resize(900, 600);
+        sandbox.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(sandbox.window.get()));
+        // The logged-in user near the panel's top: a change reloads the component.
+        auto* box = sandbox.window->findChild<QComboBox*>(QStringLiteral("loggedInUser"));
+        auto* scroll = qobject_cast<QScrollArea*>(sandbox.window->hostPanel().parentWidget()->parentWidget());
+        QVERIFY(box && scroll);
+        QVERIFY(scroll->verticalScrollBar()->maximum() > 0); // it does scroll at this size
+        // As the platform delivers it: a wheel that is sent is not handed on to the parents.
+        const auto turn = [&sandbox](QWidget* widget) {
+            const QPoint at = widget->rect().center();
+            QWindowSystemInterface::handleWheelEvent(sandbox.window->windowHandle(),
+                                                     QPointF(widget->mapTo(sandbox.window.get(), at)),
+                                                     QPointF(widget->mapToGlobal(at)), QPoint(), QPoint(0, -120));
+            QWindowSystemInterface::flushWindowSystemEvents();
+        };
+        const int scrolled = scroll->verticalScrollBar()->value();
+        turn(box);
+        QCOMPARE(box->currentIndex(), 0);
+        QCOMPARE(sandbox.session->loggedInUser(), SampleChannel::kExpiringOwnNoble);
+        QVERIFY(!box->hasFocus());
+        QVERIFY(scroll->verticalScrollBar()->value() > scrolled);
+
+        // Once chosen (focused), the wheel is the box's.
+        box->setFocus();
+        turn(box);
+        QCOMPARE(box->currentIndex(), 1);
+    }
+
+    void aFaultThatIsOnShowsUntilItIsOff()
+    {
+        Sandbox sandbox;
+        SandboxBackend& backend = sandbox.session->backend();
+        const FaultStatus& status = sandbox.window->connectionStatus().faults();
+        QVERIFY(status.isHidden());
+        // As --fault sets it, with the panel showing the switch.
+        QString error;
+        QVERIFY2(backend.applyFault(QStringLiteral("noble=truncated"), &error), qPrintable(error));
+        QVERIFY(!status.isHidden());
+        QVERIFY2(QRegularExpression(QStringLiteral("^faults on: noble truncated since \\d\\d:\\d\\d:\\d\\d$"))
+                     .match(status.text())
+                     .hasMatch(),
+                 qPrintable(status.text()));
+        auto* box = sandbox.window->findChild<QComboBox*>(QStringLiteral("fault_noble"));
+        QCOMPARE(box->currentText(), QStringLiteral("truncated"));
+        const QString since = status.text().right(8);
+
+        // Another mode keeps the time it went on; a second kind is listed after it.
+        sandbox.window->hostPanel().faults().setFault(glimmerix::backend::RequestKind::Noble,
+                                                      glimmerix::backend::FaultAction::Drop, 250);
+        sandbox.window->hostPanel().faults().setFault(glimmerix::backend::RequestKind::Singer,
+                                                      glimmerix::backend::FaultAction::Malformed, 0);
+        QVERIFY2(status.text().startsWith(QStringLiteral("faults on: singer malformed since ")),
+                 qPrintable(status.text()));
+        QVERIFY(status.text().endsWith(QStringLiteral("; noble drops, 250 ms late since ") + since));
+
+        sandbox.window->hostPanel().faults().setFault(glimmerix::backend::RequestKind::Noble,
+                                                      glimmerix::backend::FaultAction::None, 0);
+        QVERIFY(!status.text().contains(QLatin1String("noble")));
+        QVERIFY(backend.applyFault(QStringLiteral("all=none"), &error));
+        QVERIFY(status.isHidden());
+        QCOMPARE(box->currentText(), QStringLiteral("answers"));
     }
 
     void clickingALiveNoticeButtonSubscribes()
