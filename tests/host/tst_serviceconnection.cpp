@@ -150,10 +150,10 @@ private Q_SLOTS:
     // which is then made again.
     void rawFramingAndTheFrameLimit()
     {
+        QList<ServiceConnectionHub::Event> events; // outlives the link, which reports its release
         RawServerLink link;
         QVERIFY(link.listen());
         auto& [server, hub, connection, probe] = link;
-        QList<ServiceConnectionHub::Event> events;
         hub->setEventObserver([&](const ServiceConnectionHub::Event& e) { events.append(e); });
         link.open();
         connection->setAppId(kAppId);
@@ -206,6 +206,7 @@ private Q_SLOTS:
 
     void closeConnectionEndsTheLinkForGood()
     {
+        QList<ServiceConnectionHub::Event> events;
         RawServerLink link;
         QVERIFY(link.listen());
         auto& [server, hub, connection, probe] = link;
@@ -214,7 +215,6 @@ private Q_SLOTS:
         QTRY_COMPARE(probe.ready, 1);
         QTRY_VERIFY(server.hasPendingConnections());
         QTcpSocket* peer = server.nextPendingConnection();
-        QList<ServiceConnectionHub::Event> events;
         hub->setEventObserver([&](const ServiceConnectionHub::Event& e) { events.append(e); });
 
         const std::uint32_t id = connection->getConnection(1);
