@@ -4,6 +4,8 @@
 #include "channel/channeltreemodel.h"
 #include "channel/micqueuemodel.h"
 #include "channel/onairstrip.h"
+#include "links/linkdesk.h"
+#include "links/linkspane.h"
 #include "panel/hostpanel.h"
 #include "panes/connectionstatus.h"
 #include "panes/logpane.h"
@@ -43,8 +45,12 @@ MainWindow::MainWindow(SandboxSession& session, QWidget* parent)
     panes->setObjectName(QStringLiteral("panes"));
     m_log = new LogPane(session.signalsOfKit(), panes);
     m_wire = new WirePane(session.signalsOfKit(), panes);
+    m_links = new LinksPane(session.links(), panes);
     panes->addTab(m_log, QStringLiteral("Log"));
     panes->addTab(m_wire, QStringLiteral("Wire"));
+    panes->addTab(m_links, QStringLiteral("Links"));
+    // A page that no browser shows is shown here.
+    connect(&session.links(), &LinkDesk::notShown, panes, [panes, this] { panes->setCurrentWidget(m_links); });
 
     auto* split = new QSplitter(Qt::Vertical, this);
     split->addWidget(top);

@@ -5,6 +5,7 @@
 class ChannelTreeModel;
 class ConnectionStatus;
 class HostPanel;
+class LinksPane;
 class LogPane;
 class MicQueueModel;
 class OnAirStrip;
@@ -32,6 +33,7 @@ public:
     HostPanel& hostPanel() { return *m_panel; }
     LogPane& logPane() { return *m_log; }
     WirePane& wirePane() { return *m_wire; }
+    LinksPane& linksPane() { return *m_links; }
     ConnectionStatus& connectionStatus() { return *m_status; }
 
 private:
@@ -48,5 +50,6 @@ private:
     HostPanel* m_panel = nullptr;
     LogPane* m_log = nullptr;
     WirePane* m_wire = nullptr;
+    LinksPane* m_links = nullptr;
     ConnectionStatus* m_status = nullptr;
 };
