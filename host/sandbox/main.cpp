@@ -93,6 +93,7 @@ int runSession(const SandboxOptions& options, std::unique_ptr<SandboxBackend> ba
     SandboxSession session({options.componentPath, options.printLinks}, std::move(backend), data);
     session.kit().logs().setEcho(options.echoLog);
     MainWindow window(session);
+    QObject::connect(&window, &MainWindow::quitRequested, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     window.resize(1600, 1000);
     window.show();
 

@@ -65,9 +65,9 @@ BrowserChoice BrowserChoice::choose(const Environment& environment)
         choice.m_description = QStringLiteral("the system browser (xdg-open)");
         return choice;
     }
-    choice.m_description = environment.root
-                             ? QStringLiteral("no browser that runs as root: install chromium or set GLIMMERIX_CHROMIUM")
-                             : QStringLiteral("no browser: install xdg-utils with a browser, or chromium");
+    choice.m_description =
+        environment.root ? QStringLiteral("no browser that runs as root: install chromium or set GLIMMERIX_CHROMIUM")
+                         : QStringLiteral("no browser: install xdg-utils with a browser, or chromium");
     return choice;
 }
 

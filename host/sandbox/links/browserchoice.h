@@ -18,10 +18,10 @@ public:
     struct Environment
     {
         bool root = false;
-        QString chromiumSetting; // GLIMMERIX_CHROMIUM as set, may be empty
-        QString chromium;        // the Chromium found (the setting's, else chromium on PATH), may be empty
-        QString xdgOpen;         // xdg-open on PATH, may be empty
-        QString profileFolder;   // Chromium's profile (--user-data-dir)
+        QString chromiumSetting;   // GLIMMERIX_CHROMIUM as set, may be empty
+        QString chromium;          // the Chromium found (the setting's, else chromium on PATH), may be empty
+        QString xdgOpen;           // xdg-open on PATH, may be empty
+        QString profileFolder;     // Chromium's profile (--user-data-dir)
         QByteArray trustedKeyHash; // base64 SHA-256 of a certificate key Chromium is to trust, may be empty
 
         // This process's: the effective user, the setting, PATH.

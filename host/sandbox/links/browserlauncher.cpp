@@ -46,8 +46,8 @@ void BrowserLauncher::open(const QString& url, Outcome outcome)
 void BrowserLauncher::watch(QProcess* process, const Outcome& outcome)
 {
     auto error = std::make_shared<QByteArray>();
-    const QString name = m_choice.kind() == BrowserChoice::Kind::Chromium ? QStringLiteral("Chromium")
-                                                                          : QStringLiteral("xdg-open");
+    const QString name =
+        m_choice.kind() == BrowserChoice::Kind::Chromium ? QStringLiteral("Chromium") : QStringLiteral("xdg-open");
     connect(process, &QProcess::readyReadStandardError, this, [process, error] {
         error->append(process->readAllStandardError());
         if (error->size() > kKeptErrorBytes)
@@ -59,13 +59,12 @@ void BrowserLauncher::watch(QProcess* process, const Outcome& outcome)
         if (failure == QProcess::FailedToStart)
             outcome(false, QStringLiteral("%1 did not start: %2").arg(name, process->errorString()));
     });
-    connect(process, &QProcess::finished, this,
-            [process, outcome, error, name](int code, QProcess::ExitStatus status) {
-                error->append(process->readAllStandardError());
-                if (status == QProcess::NormalExit && code != 0)
-                    outcome(false, QStringLiteral("%1 failed (exit %2): %3").arg(name).arg(code).arg(lastLines(*error)));
-                process->deleteLater();
-            });
+    connect(process, &QProcess::finished, this, [process, outcome, error, name](int code, QProcess::ExitStatus status) {
+        error->append(process->readAllStandardError());
+        if (status == QProcess::NormalExit && code != 0)
+            outcome(false, QStringLiteral("%1 failed (exit %2): %3").arg(name).arg(code).arg(lastLines(*error)));
+        process->deleteLater();
+    });
 }
 
 void BrowserLauncher::shutdown()

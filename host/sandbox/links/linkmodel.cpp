@@ -99,8 +99,8 @@ QVariant LinkModel::data(const QModelIndex& index, int role) const
     if (!index.isValid() || index.row() >= m_entries.size())
         return QVariant();
     const Entry& entry = m_entries[index.row()];
-    const bool failed = (index.column() == BrowserColumn && entry.browserFailed)
-                     || (index.column() == PageColumn && entry.pageFailed);
+    const bool failed =
+        (index.column() == BrowserColumn && entry.browserFailed) || (index.column() == PageColumn && entry.pageFailed);
     if (role == FailedRole)
         return entry.browserFailed || entry.pageFailed;
     if (role == Qt::ForegroundRole)

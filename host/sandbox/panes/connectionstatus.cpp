@@ -37,9 +37,10 @@ ConnectionStatus::ConnectionStatus(SandboxSession& session, QWidget* parent)
         layout->addWidget(label);
     }
     layout->addWidget(m_faults);
-    layout->addStretch(1);
-    // The one part that may give way to the others in a narrow window.
+    // The one part that may give way to the others in a narrow window; it takes the
+    // room that is left and shows its text at the right end.
     layout->addWidget(m_backend, 1);
+    m_backend->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_backend->setObjectName(QStringLiteral("backendStatus"));
 
     // The states follow the connections' own events, closed included.
@@ -104,8 +105,12 @@ void ConnectionStatus::updateBackend()
 {
     SandboxBackend& backend = m_session.backend();
     const bool down = backend.isEmbedded() && !backend.isRunning();
-    m_backend->setFullText(
-        QStringLiteral("backend: %1%2").arg(backend.description(), down ? QStringLiteral(" (stopped)") : QString()));
+    // The wire address is what the connections use; the web addresses are in the tool tip.
+    const QString stopped = down ? QStringLiteral(" (stopped)") : QString();
+    m_backend->setFullText(QStringLiteral("backend: %1%2:%3%4")
+                               .arg(backend.isEmbedded() ? QString() : QStringLiteral("external "), backend.wireHost(),
+                                    QString::number(backend.wirePort()), stopped));
+    m_backend->setToolTip(QStringLiteral("backend: %1%2").arg(backend.description(), stopped));
     m_backend->setStyleSheet(down ? styleFor(false) : QString());
 }
 

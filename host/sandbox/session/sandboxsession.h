@@ -47,6 +47,7 @@ public:
     SandboxBackend& backend() { return *m_backend; }
     LinkDesk& links() { return *m_links; }
     const glimmerix::backend::BackendData& data() const { return m_data; }
+    QString componentPath() const { return m_config.componentPath; }
 
     const QList<ChannelUser>& users() const { return m_users; }
     QString nickOf(UID_T uid) const;

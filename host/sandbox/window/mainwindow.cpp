@@ -12,9 +12,13 @@
 #include "panes/wirepane.h"
 #include "session/samplechannel.h"
 #include "session/sandboxsession.h"
+#include "window/aboutbox.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QListView>
+#include <QMenu>
+#include <QMenuBar>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStatusBar>
@@ -59,6 +63,7 @@ MainWindow::MainWindow(SandboxSession& session, QWidget* parent)
     split->setStretchFactor(1, 2);
     setCentralWidget(split);
 
+    buildMenus();
     m_status = new ConnectionStatus(session, this);
     statusBar()->addWidget(m_status, 1);
 
@@ -92,6 +97,24 @@ MainWindow::MainWindow(SandboxSession& session, QWidget* parent)
 MainWindow::~MainWindow()
 {
     m_session.kit().channelService().setWindow(nullptr);
+}
+
+void MainWindow::buildMenus()
+{
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    QAction* close = file->addAction(QStringLiteral("&Close Window"), this, &QWidget::close);
+    close->setObjectName(QStringLiteral("closeWindowAction"));
+    close->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
+    QAction* quit = file->addAction(QStringLiteral("&Quit"), this, &MainWindow::quitRequested);
+    quit->setObjectName(QStringLiteral("quitAction"));
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    // The card windows are the component's: the keys belong to this window alone.
+    close->setShortcutContext(Qt::WindowShortcut);
+    quit->setShortcutContext(Qt::WindowShortcut);
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    help->addAction(QStringLiteral("&About glimmerix sandbox"), this,
+                    [this] { aboutbox::show(this, m_session.componentPath()); })
+        ->setObjectName(QStringLiteral("aboutAction"));
 }
 
 QWidget* MainWindow::buildChannelSide()

@@ -14,10 +14,10 @@ class QTreeView;
 class SandboxSession;
 class WirePane;
 
-// The host client's window: the channel tree, the on-air card and the mic queue
-// with the component's badges, the host panel, the log and wire panes, and the
-// connection states in the status bar. It is the channel window the component's
-// cards belong to.
+// The host client's window: a menu bar (close, quit, about), the channel tree, the
+// on-air card and the mic queue with the component's badges, the host panel, the
+// log, wire and links panes, and the connection states in the status bar. It is the
+// channel window the component's cards belong to.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -36,7 +36,12 @@ public:
     LinksPane& linksPane() { return *m_links; }
     ConnectionStatus& connectionStatus() { return *m_status; }
 
+Q_SIGNALS:
+    // File → Quit (Ctrl+Q): the program is to end.
+    void quitRequested();
+
 private:
+    void buildMenus();
     QWidget* buildChannelSide();
     QWidget* buildStage();
     void placeLoggedInUser();

@@ -42,9 +42,10 @@ QString standInBrowser(const QTemporaryDir& folder, const QString& body)
     QFile script(path);
     if (!script.open(QIODevice::WriteOnly))
         return QString();
-    script.write(QStringLiteral("#!/bin/sh\necho $$ > '%1/pid'\nfor a in \"$@\"; do echo \"$a\"; done > '%1/args'\n%2\n")
-                     .arg(folder.path(), body)
-                     .toUtf8());
+    script.write(
+        QStringLiteral("#!/bin/sh\necho $$ > '%1/pid'\nfor a in \"$@\"; do echo \"$a\"; done > '%1/args'\n%2\n")
+            .arg(folder.path(), body)
+            .toUtf8());
     script.close();
     script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     return path;
@@ -103,11 +104,17 @@ private Q_SLOTS:
         QTest::newRow("a user: the system browser") << false << "" << c << x << system << "xdg-open";
         QTest::newRow("a user without xdg-open: Chromium") << false << "" << c << "" << chromium << "own profile";
         QTest::newRow("a user's setting comes first") << false << c << c << x << chromium << c;
-        QTest::newRow("root without Chromium: the system browser") << true << "" << "" << x << system << "xdg-open";
-        QTest::newRow("a setting that names nothing") << false << "/no/such" << "" << x << none
-                                                      << "GLIMMERIX_CHROMIUM=/no/such names no program";
-        QTest::newRow("root with nothing") << true << "" << "" << "" << none << "no browser that runs as root";
-        QTest::newRow("a user with nothing") << false << "" << "" << "" << none << "no browser: install";
+        QTest::newRow("root without Chromium: the system browser") << true << ""
+                                                                   << "" << x << system << "xdg-open";
+        QTest::newRow("a setting that names nothing")
+            << false << "/no/such"
+            << "" << x << none << "GLIMMERIX_CHROMIUM=/no/such names no program";
+        QTest::newRow("root with nothing") << true << ""
+                                           << ""
+                                           << "" << none << "no browser that runs as root";
+        QTest::newRow("a user with nothing") << false << ""
+                                             << ""
+                                             << "" << none << "no browser: install";
     }
 
     void browserChoice()
@@ -177,7 +184,8 @@ private Q_SLOTS:
             << "echo 'Running as root without --no-sandbox is not supported.' >&2; exit 1"
             << "Links open in Chromium"
             << "Chromium failed (exit 1): Running as root without --no-sandbox is not supported.";
-        QTest::newRow("no browser at all") << "" << "Links open nowhere: no browser: GLIMMERIX_CHROMIUM="
+        QTest::newRow("no browser at all") << ""
+                                           << "Links open nowhere: no browser: GLIMMERIX_CHROMIUM="
                                            << "not opened: no browser: GLIMMERIX_CHROMIUM=";
     }
 
@@ -212,8 +220,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("path");
         const QString singer = QStringLiteral("GlimmerixOnSingerChan");
         const QString noble = QStringLiteral("GlimmerixOnNobleChan");
-        QTest::newRow("More on a singer card") << UID_T{10001} << singer << "More" << true
-                                               << QStringLiteral("/u/photo/albums/%1").arg(SampleChannel::imidOf(10001));
+        QTest::newRow("More on a singer card")
+            << UID_T{10001} << singer << "More" << true
+            << QStringLiteral("/u/photo/albums/%1").arg(SampleChannel::imidOf(10001));
         QTest::newRow("the singer's photo: her album link")
             << UID_T{10001} << singer << "SingerPic" << false << "/pages/album/10001";
         QTest::newRow("Join on the activity strip")
@@ -233,7 +242,8 @@ private Q_SLOTS:
         Sandbox sandbox;
         QVERIFY(sandbox.enter());
         // The activity answer says that Aurora joined: her card has the activity strip.
-        QTRY_VERIFY(!sandbox.wire(QStringLiteral("in")).filter(QStringLiteral("\"uid_status\":{\"10001\":1")).isEmpty());
+        QTRY_VERIFY(
+            !sandbox.wire(QStringLiteral("in")).filter(QStringLiteral("\"uid_status\":{\"10001\":1")).isEmpty());
         const QString jump = sandbox.openFromCard(uid, badge, widget);
         QVERIFY(jump.contains(QLatin1String("/lgn/jump/authentication.do?ticket=")));
         const LinkModel& model = sandbox.session->links().model();
@@ -242,8 +252,8 @@ private Q_SLOTS:
         QCOMPARE(cell(model, row, LinkModel::BrowserColumn), QStringLiteral("printed only (--print-links)"));
         QTRY_COMPARE(cell(model, row, LinkModel::PageColumn), QStringLiteral("200 ") + path);
         const SandboxBackend& backend = sandbox.session->backend();
-        QVERIFY2(cell(model, row, LinkModel::LandedColumn).startsWith((https ? backend.httpsBase() : backend.httpBase())
-                                                                       + path),
+        QVERIFY2(cell(model, row, LinkModel::LandedColumn)
+                     .startsWith((https ? backend.httpsBase() : backend.httpBase()) + path),
                  qPrintable(cell(model, row, LinkModel::LandedColumn)));
         QVERIFY(!model.index(row, 0).data(LinkModel::FailedRole).toBool());
         QCOMPARE(currentPane(sandbox), &sandbox.window->linksPane());
@@ -274,7 +284,8 @@ private Q_SLOTS:
                                 << "/u/photo/albums/1";
         QTest::newRow("entities and case") << QByteArray("<TITLE lang=en>a &amp; &lt;b&gt;</TITLE>") << "a & <b>";
         QTest::newRow("a title over lines is one line") << QByteArray("<title>two\n lines</title>") << "two lines";
-        QTest::newRow("text, no page") << QByteArray("login jump refused: no ticket\nmore") << "login jump refused: no ticket";
+        QTest::newRow("text, no page") << QByteArray("login jump refused: no ticket\nmore")
+                                       << "login jump refused: no ticket";
         QTest::newRow("nothing") << QByteArray() << "";
     }
 

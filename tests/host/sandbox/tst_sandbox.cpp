@@ -1,6 +1,7 @@
 // The sandbox's session and views, offscreen, on the real component (loaded as a
 // library) and the embedded backend simulator over loopback.
 #include "glimmerixtestmain.h"
+#include "hostkit/version.h"
 #include "sandboxfixture.h"
 
 #include "channel/badgerowdelegate.h"
@@ -19,13 +20,17 @@
 #include "session/sandboxsession.h"
 #include "window/mainwindow.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QHelpEvent>
+#include <QLabel>
 #include <QListView>
 #include <QLoggingCategory>
+#include <QMessageBox>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTreeView>
 #include <QtTest>
 #include <qpa/qwindowsysteminterface.h>
@@ -587,6 +592,62 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QList<UID_T>, uids);
         QCOMPARE(HostPanel::parseUids(text), uids);
+    }
+
+    void desktopKeysCloseAndQuit()
+    {
+        Sandbox sandbox;
+        MainWindow* window = sandbox.window.get();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QSignalSpy quit(window, &MainWindow::quitRequested);
+        QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier);
+        QCOMPARE(quit.size(), 1);
+        QVERIFY(window->isVisible());
+        QTest::keyClick(window, Qt::Key_W, Qt::ControlModifier);
+        QVERIFY(!window->isVisible());
+    }
+
+    void aboutNamesTheVersions()
+    {
+        Sandbox sandbox;
+        auto* about = sandbox.window->findChild<QAction*>(QStringLiteral("aboutAction"));
+        QVERIFY(about);
+        about->trigger();
+        auto* box = sandbox.window->findChild<QMessageBox*>(QStringLiteral("aboutBox"));
+        QVERIFY(box && box->isVisible());
+        const QString text = box->text();
+        QVERIFY2(text.contains(QStringLiteral("component: entglimmerix %1 (%2)")
+                                   .arg(projectVersion(), sandbox.session->componentPath())),
+                 qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("host kit: %1").arg(projectVersion())));
+        QVERIFY(text.contains(QStringLiteral("Qt: %1").arg(QString::fromLatin1(qVersion()))));
+        QVERIFY(!projectVersion().isEmpty());
+        box->close();
+    }
+
+    // A small window (900 × 600) still shows every status text whole, a fault included.
+    void statusBarFitsASmallWindow()
+    {
+        Sandbox sandbox;
+        QVERIFY(sandbox.enter());
+        QString error;
+        QVERIFY(sandbox.session->backend().applyFault(QStringLiteral("noble=truncated"), &error));
+        sandbox.window->resize(900, 600);
+        QTRY_COMPARE(sandbox.window->size(), QSize(900, 600));
+        QCoreApplication::processEvents();
+        int shown = 0;
+        for (const QLabel* label : sandbox.window->statusBar()->findChildren<QLabel*>()) {
+            if (!label->isVisible() || label->text().isEmpty())
+                continue;
+            ++shown;
+            const int needed = label->fontMetrics().horizontalAdvance(label->text());
+            QVERIFY2(label->contentsRect().width() >= needed, qPrintable(QStringLiteral("\"%1\": %2 of %3 pixels")
+                                                                             .arg(label->text())
+                                                                             .arg(label->contentsRect().width())
+                                                                             .arg(needed)));
+        }
+        QCOMPARE(shown, 5); // component, two connections, the fault, the backend
     }
 
     void shutdownUnloadsAndStopsTheBackend()
