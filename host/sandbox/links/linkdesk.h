@@ -31,6 +31,7 @@ public:
     // that there is no browser and what to install.
     QString browserText() const;
     bool hasBrowser() const;
+    bool printsOnly() const { return !m_launcher; }
 
     // The row's address again: to the browser, and followed once more.
     void openAgain(int row);

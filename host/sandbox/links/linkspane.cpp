@@ -34,16 +34,18 @@ LinksPane::LinksPane(LinkDesk& desk, QWidget* parent)
     m_banner->setObjectName(QStringLiteral("linksBanner"));
     m_banner->setWordWrap(true);
     m_banner->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    if (!desk.hasBrowser())
+    if (!desk.hasBrowser() && !desk.printsOnly())
         m_banner->setStyleSheet(QStringLiteral("color: #b3261e; font-weight: bold;"));
     m_table->setObjectName(QStringLiteral("linksTable"));
     m_table->setModel(&desk.model());
     setUpRecordTable(*m_table);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+    // An address says most at its two ends: the host and the page.
+    m_table->setTextElideMode(Qt::ElideMiddle);
     m_table->setColumnWidth(LinkModel::TimeColumn, 70);
-    m_table->setColumnWidth(LinkModel::AddressColumn, 360);
+    m_table->setColumnWidth(LinkModel::AddressColumn, 320);
     m_table->setColumnWidth(LinkModel::BrowserColumn, 220);
-    m_table->setColumnWidth(LinkModel::LandedColumn, 300);
+    m_table->setColumnWidth(LinkModel::LandedColumn, 380);
 
     auto* copy = button(QStringLiteral("Copy address"), QStringLiteral("copyLinkAddress"), this);
     auto* copyLanded = button(QStringLiteral("Copy landed address"), QStringLiteral("copyLandedAddress"), this);

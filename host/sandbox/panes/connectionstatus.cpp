@@ -37,10 +37,9 @@ ConnectionStatus::ConnectionStatus(SandboxSession& session, QWidget* parent)
         layout->addWidget(label);
     }
     layout->addWidget(m_faults);
-    // The one part that may give way to the others in a narrow window; it takes the
-    // room that is left and shows its text at the right end.
-    layout->addWidget(m_backend, 1);
-    m_backend->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    layout->addStretch(1);
+    // The one part that gives way to the others in a window too narrow for all of them.
+    layout->addWidget(m_backend);
     m_backend->setObjectName(QStringLiteral("backendStatus"));
 
     // The states follow the connections' own events, closed included.

@@ -11,12 +11,11 @@ namespace aboutbox {
 QString text(const QString& componentPath)
 {
     const QString version = projectVersion();
-    return QStringList{QStringLiteral("glimmerix sandbox: a desktop host client for the component"),
-                       QString(),
-                       QStringLiteral("component: entglimmerix %1 (%2)").arg(version, componentPath),
-                       QStringLiteral("host kit: %1").arg(version),
-                       QStringLiteral("Qt: %1 (built with %2)").arg(QString::fromLatin1(qVersion()),
-                                                                  QStringLiteral(QT_VERSION_STR))}
+    return QStringList{
+        QStringLiteral("glimmerix sandbox: a desktop host client for the component"), QString(),
+        QStringLiteral("component: entglimmerix %1 (%2)").arg(version, componentPath),
+        QStringLiteral("host kit: %1").arg(version),
+        QStringLiteral("Qt: %1 (built with %2)").arg(QString::fromLatin1(qVersion()), QStringLiteral(QT_VERSION_STR))}
         .join(QLatin1Char('\n'));
 }
 
