@@ -2,6 +2,7 @@
 
 #include "linkdesk.h"
 
+#include "common/namedbutton.h"
 #include "common/recordtable.h"
 
 #include <QApplication>
@@ -12,17 +13,6 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
-
-namespace {
-
-QPushButton* button(const QString& text, const QString& name, QWidget* parent)
-{
-    auto* made = new QPushButton(text, parent);
-    made->setObjectName(name);
-    return made;
-}
-
-} // namespace
 
 LinksPane::LinksPane(LinkDesk& desk, QWidget* parent)
     : QWidget(parent)
@@ -47,9 +37,9 @@ LinksPane::LinksPane(LinkDesk& desk, QWidget* parent)
     m_table->setColumnWidth(LinkModel::BrowserColumn, 220);
     m_table->setColumnWidth(LinkModel::LandedColumn, 380);
 
-    auto* copy = button(QStringLiteral("Copy address"), QStringLiteral("copyLinkAddress"), this);
-    auto* copyLanded = button(QStringLiteral("Copy landed address"), QStringLiteral("copyLandedAddress"), this);
-    auto* again = button(QStringLiteral("Open again"), QStringLiteral("openLinkAgain"), this);
+    auto* copy = namedButton(QStringLiteral("Copy address"), QStringLiteral("copyLinkAddress"), this);
+    auto* copyLanded = namedButton(QStringLiteral("Copy landed address"), QStringLiteral("copyLandedAddress"), this);
+    auto* again = namedButton(QStringLiteral("Open again"), QStringLiteral("openLinkAgain"), this);
     auto* bar = new QHBoxLayout;
     bar->addWidget(m_banner, 1);
     bar->addWidget(copy);
