@@ -92,7 +92,8 @@ int runScenario(const QCommandLineParser& parser, const QString& componentPath)
         }
         if (!simulator->start(glimmerix::backend::Endpoint{}, glimmerix::backend::Endpoint{}, &error))
             return fail(kExitUsage, QStringLiteral("embedded backend: %1").arg(error));
-        if (!simulator->startTls(glimmerix::backend::Endpoint{}, &error))
+        if (!simulator->startTls(glimmerix::backend::Endpoint{}, &error)
+            || !backendaddress::trustCertificates(glimmerix::backend::BackendSimulator::tlsCertificateFile(), &error))
             qWarning("embedded backend without TLS: %s", qPrintable(error));
         else
             httpsAddress = simulator->httpsEndpoint().toString();

@@ -45,7 +45,7 @@ void LandingProbe::follow(const QString& url, Done done)
     if (!m_manager)
         return;
     QNetworkRequest request{QUrl(url)};
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
     request.setMaximumRedirectsAllowed(kMaxRedirects);
     request.setTransferTimeout(kTimeoutMs);
     if (!m_trusted.isNull()) {
@@ -55,6 +55,13 @@ void LandingProbe::follow(const QString& url, Done done)
     }
     QNetworkReply* reply = m_manager->get(request);
     auto body = std::make_shared<QByteArray>();
+    connect(reply, &QNetworkReply::redirected, this, [this, reply, body, done](const QUrl& target) {
+        const QString scheme = target.scheme();
+        if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+            Q_EMIT reply->redirectAllowed();
+        else
+            finish(reply, body, done); // where a browser would not go either: it ends at the redirect
+    });
     connect(reply, &QNetworkReply::readyRead, this, [this, reply, body, done] {
         body->append(reply->read(kReadBytes - body->size()));
         if (body->size() < kReadBytes)

@@ -11,9 +11,10 @@
 class QNetworkAccessManager;
 class QNetworkReply;
 
-// Follows an address the way a browser would (redirects included, never from https
-// down to http) and reports where it ended: the final address, its HTTP status and
-// the page's title, or the first line of an answer that is no page. The sandbox
+// Follows an address the way a browser navigates (redirects to http and https
+// addresses included, in either direction, as the logged-in jump's to the mobile site's
+// http pages) and reports where it ended: the final address, its HTTP status and the
+// page's title, or the first line of an answer that is no page. The sandbox
 // checks with it where a logged-in jump lands, whether or not a browser shows it.
 // Only the start of an answer is read. It owns a network manager (and so its
 // thread): shutdown() ends it before the application object goes.

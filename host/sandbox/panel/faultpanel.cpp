@@ -1,5 +1,6 @@
 #include "faultpanel.h"
 
+#include "common/faulttext.h"
 #include "session/sandboxbackend.h"
 
 #include <QCheckBox>
@@ -52,11 +53,8 @@ FaultPanel::FaultPanel(SandboxBackend& backend, QWidget* parent)
     for (RequestKind kind : kinds) {
         Row row{kind};
         row.action = new QComboBox(this);
-        row.action->addItem(QStringLiteral("answers"), static_cast<int>(FaultAction::None));
-        row.action->addItem(QStringLiteral("drops"), static_cast<int>(FaultAction::Drop));
-        row.action->addItem(QStringLiteral("error answer"), static_cast<int>(FaultAction::Error));
-        row.action->addItem(QStringLiteral("malformed"), static_cast<int>(FaultAction::Malformed));
-        row.action->addItem(QStringLiteral("truncated"), static_cast<int>(FaultAction::Truncated));
+        for (FaultAction action : faultActionsFor(kind))
+            row.action->addItem(faultActionText(action), static_cast<int>(action));
         row.action->setObjectName(QStringLiteral("fault_%1").arg(FaultSwitches::kindName(kind)));
         row.delay = new QSpinBox(this);
         row.delay->setRange(0, kMaxDelayMs);

@@ -1,5 +1,6 @@
 #include "faultstatus.h"
 
+#include "common/faulttext.h"
 #include "session/sandboxbackend.h"
 
 #include <QStringList>
@@ -13,22 +14,10 @@ namespace {
 QString describe(const FaultSetting& setting)
 {
     QStringList parts;
-    switch (setting.action) {
-    case FaultAction::None:
-        break;
-    case FaultAction::Drop:
-        parts << QStringLiteral("drops");
-        break;
-    case FaultAction::Error:
-        parts << QStringLiteral("error answer %1").arg(setting.errorCode);
-        break;
-    case FaultAction::Malformed:
-        parts << QStringLiteral("malformed");
-        break;
-    case FaultAction::Truncated:
-        parts << QStringLiteral("truncated");
-        break;
-    }
+    if (setting.action == FaultAction::Error)
+        parts << QStringLiteral("%1 %2").arg(faultActionText(setting.action)).arg(setting.errorCode);
+    else if (setting.action != FaultAction::None)
+        parts << faultActionText(setting.action);
     if (setting.delayMs > 0)
         parts << QStringLiteral("%1 ms late").arg(setting.delayMs);
     return parts.join(QStringLiteral(", "));
