@@ -166,10 +166,14 @@ int main(int argc, char** argv)
     const std::unique_ptr<QCoreApplication> app =
         showWindow ? std::make_unique<QApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("glimmerix-sandbox"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(GLIMMERIX_VERSION));
+    // Its desktop entry (packaging/glimmerix-sandbox.desktop), for the desktop's window matching.
+    if (showWindow)
+        QGuiApplication::setDesktopFileName(QStringLiteral("glimmerix-sandbox"));
 
     QString error;
     const std::optional<SandboxOptions> options =
-        SandboxOptions::parse(*app, QStringLiteral(GLIMMERIX_COMPONENT_PATH), &error);
+        SandboxOptions::parse(*app, QString::fromLatin1(ComponentLibrary::kFileName), &error);
     if (!options)
         return fail(kExitUsage, error);
     if (!options->writeData.isEmpty())

@@ -39,13 +39,16 @@ struct Options
     QCommandLineOption component;
 
     Options(QCommandLineParser& parser, const QString& defaultComponent)
-        : component(QStringLiteral("component"), QStringLiteral("The component library."), QStringLiteral("path"),
-                    defaultComponent)
+        : component(QStringLiteral("component"),
+                    QStringLiteral("The component library: a path, or a file name looked up on the program's library "
+                                   "path."),
+                    QStringLiteral("path"), defaultComponent)
     {
         parser.setApplicationDescription(QStringLiteral(
             "A desktop host client for the component: a channel with its badges, cards, mic queue and panes of what "
             "goes over the wire, against the embedded backend simulator or another backend."));
         parser.addHelpOption();
+        parser.addVersionOption();
         parser.addOptions({backend, backendHttp, backendHttps, data, writeData, fault, printLinks, echoLog, tour,
                            outside, component});
     }
@@ -57,7 +60,8 @@ bool SandboxOptions::showWindow(const QStringList& arguments)
 {
     QCommandLineParser parser;
     const Options options(parser, QString());
-    return parser.parse(arguments) && !parser.isSet(QStringLiteral("help")) && !parser.isSet(options.writeData);
+    return parser.parse(arguments) && !parser.isSet(QStringLiteral("help")) && !parser.isSet(QStringLiteral("version"))
+        && !parser.isSet(options.writeData);
 }
 
 std::optional<SandboxOptions> SandboxOptions::parse(const QCoreApplication& app, const QString& defaultComponent,

@@ -23,12 +23,12 @@ struct SandboxOptions
     bool outside = false; // start outside the channel
 
     // Whether these arguments (the program name first) ask for the window: false for
-    // --help, --write-data and arguments that do not parse, which all end at once and
-    // so run without a display.
+    // --help, --version, --write-data and arguments that do not parse, which all end at
+    // once and so run without a display.
     static bool showWindow(const QStringList& arguments);
 
     // Parses the application's arguments; prints the problem and answers nothing
-    // when they are unusable (--help exits inside).
+    // when they are unusable (--help and --version exit inside).
     static std::optional<SandboxOptions> parse(const QCoreApplication& app, const QString& defaultComponent,
                                                QString* error);
 };

@@ -7,6 +7,8 @@
 #include <QHash>
 #include <QList>
 
+#include <functional>
+
 // The channel tree: sub-channels at the top, their users below. While the host is in
 // the channel the logged-in user sits first in the host's sub-channel, which says
 // "you are here"; outside it the logged-in user is in no sub-channel. Nick names are
@@ -38,6 +40,8 @@ public:
     QModelIndex hostBranch() const;
     // The index of a user's row, invalid when the user is not in the tree.
     QModelIndex indexOfUser(UID_T uid) const;
+    // What a user row's badges say: its accessible description.
+    void setBadgeDescription(std::function<QString(UID_T)> describe) { m_describeBadges = std::move(describe); }
 
     QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
     QModelIndex parent(const QModelIndex& child) const override;
@@ -62,6 +66,7 @@ private:
 
     QList<Branch> m_branches;
     QHash<UID_T, ChannelUser> m_known; // every user with the seat the data gives
+    std::function<QString(UID_T)> m_describeBadges;
     Host m_host;
     bool m_placed = false;
 };

@@ -31,9 +31,8 @@ QString faultActionText(FaultAction action)
 
 QList<FaultAction> faultActionsFor(RequestKind kind)
 {
-    QList<FaultAction> actions{FaultAction::None,      FaultAction::Drop,   FaultAction::Error,
-                               FaultAction::Malformed, FaultAction::Truncated, FaultAction::Hangup,
-                               FaultAction::Trickle};
+    QList<FaultAction> actions{FaultAction::None,      FaultAction::Drop,   FaultAction::Error,  FaultAction::Malformed,
+                               FaultAction::Truncated, FaultAction::Hangup, FaultAction::Trickle};
     if (FaultSwitches::isHttpKind(kind))
         actions << FaultAction::Redirect << FaultAction::Empty;
     return actions;

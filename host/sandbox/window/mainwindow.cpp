@@ -113,13 +113,15 @@ void MainWindow::buildMenus()
     quit->setShortcutContext(Qt::WindowShortcut);
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->addAction(QStringLiteral("&About glimmerix sandbox"), this,
-                    [this] { aboutbox::show(this, m_session.componentPath()); })
+                    [this] { aboutbox::show(this, m_session.kit().library(), m_session.componentPath()); })
         ->setObjectName(QStringLiteral("aboutAction"));
 }
 
 QWidget* MainWindow::buildChannelSide()
 {
     m_treeModel = new ChannelTreeModel(SampleChannel::subChannels(), m_session.users(), this);
+    m_treeModel->setBadgeDescription(
+        [this](UID_T uid) { return m_session.kit().painter().describeRow(IndicatorView::UserList, uid); });
     m_tree = new QTreeView(this);
     m_tree->setObjectName(QStringLiteral("channelTree"));
     m_tree->setModel(m_treeModel);

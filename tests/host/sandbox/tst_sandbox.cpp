@@ -1,12 +1,12 @@
 // The sandbox's session and views, offscreen, on the real component (loaded as a
 // library) and the embedded backend simulator over loopback.
 #include "glimmerixtestmain.h"
-#include "hostkit/version.h"
 #include "sandboxfixture.h"
 
 #include "channel/badgerowdelegate.h"
 #include "channel/channeltreemodel.h"
 #include "channel/micqueuemodel.h"
+#include "channel/onairstrip.h"
 #include "common/visibletext.h"
 #include "panel/faultpanel.h"
 #include "panel/hostpanel.h"
@@ -20,6 +20,7 @@
 #include "session/sandboxsession.h"
 #include "window/mainwindow.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QComboBox>
 #include <QHelpEvent>
@@ -28,6 +29,7 @@
 #include <QLoggingCategory>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -40,6 +42,22 @@
 using glimmerix::backend::BackendData;
 using sandboxfixture::sampleData;
 using sandboxfixture::Sandbox;
+
+namespace {
+
+// The description of the first item named so among a view's accessible items.
+QString describedAs(QWidget& view, const QString& name)
+{
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&view);
+    for (int i = 0; list && i < list->childCount(); ++i) {
+        QAccessibleInterface* item = list->child(i);
+        if (item && item->text(QAccessible::Name) == name)
+            return item->text(QAccessible::Description);
+    }
+    return QStringLiteral("(no item %1)").arg(name);
+}
+
+} // namespace
 
 class TestSandbox : public QObject
 {
@@ -301,6 +319,42 @@ private Q_SLOTS:
         QApplication::sendEvent(tree.viewport(), &elsewhere);
         QTest::qWait(200);
         QCOMPARE(cardRequests(), sent);
+    }
+
+    void screenReadersHearTheBadgesOfEveryView()
+    {
+        Sandbox sandbox;
+        QVERIFY(sandbox.enter());
+        sandbox.session->startVideoTogether(SampleChannel::defaultVideoTogether());
+        // Aurora's title comes with her noble record, which reading her row asks for.
+        QTRY_COMPARE(describedAs(sandbox.window->channelTree(), QStringLiteral("Aurora")),
+                     QString::fromUtf8("贵族 Marquis, 歌手等级 7"));
+        QTRY_COMPARE(describedAs(sandbox.window->micQueueView(), QStringLiteral("Brook")),
+                     QString::fromUtf8("已订阅开播提醒"));
+        QAccessibleInterface* onAir = QAccessible::queryAccessibleInterface(&sandbox.window->onAirStrip());
+        QCOMPARE(onAir->text(QAccessible::Name), QStringLiteral("On air: Aurora"));
+        QCOMPARE(onAir->text(QAccessible::Description), QString::fromUtf8("歌手等级 7, 贵族 Marquis"));
+        // The sub-channel rows have no badges to tell.
+        QCOMPARE(sandbox.window->channelTree().model()->index(0, 0).data(Qt::AccessibleDescriptionRole), QVariant());
+    }
+
+    void theLanguageChoiceReloadsTheComponentInIt()
+    {
+        const QByteArray before = qgetenv("GLIMMERIX_LANGUAGE");
+        const auto restore = qScopeGuard([&before] { qputenv("GLIMMERIX_LANGUAGE", before); });
+        Sandbox sandbox;
+        QVERIFY(sandbox.enter());
+        auto* language = sandbox.window->hostPanel().findChild<QComboBox*>(QStringLiteral("componentLanguage"));
+        QVERIFY(language);
+        QCOMPARE(language->currentData().toString(), QString::fromUtf8(before));
+        QAccessibleInterface* onAir = QAccessible::queryAccessibleInterface(&sandbox.window->onAirStrip());
+        QCOMPARE(onAir->text(QAccessible::Description).left(6), QString::fromUtf8("歌手等级 7"));
+
+        language->setCurrentIndex(language->findData(QStringLiteral("en")));
+        QCOMPARE(sandbox.session->componentLanguage(), QStringLiteral("en"));
+        QVERIFY(sandbox.session->isLoaded());
+        QTRY_VERIFY(sandbox.readyConnections() == 2); // back in the channel
+        QTRY_VERIFY(onAir->text(QAccessible::Description).startsWith(QLatin1String("Singer level 7, Noble")));
     }
 
     void faultsKeepTheCardShutAndTheLogSaysWhy_data()
@@ -617,12 +671,21 @@ private Q_SLOTS:
         auto* box = sandbox.window->findChild<QMessageBox*>(QStringLiteral("aboutBox"));
         QVERIFY(box && box->isVisible());
         const QString text = box->text();
-        QVERIFY2(text.contains(QStringLiteral("component: entglimmerix %1 (%2)")
-                                   .arg(projectVersion(), sandbox.session->componentPath())),
+        QVERIFY2(text.contains(QStringLiteral("component: not loaded (%1)").arg(sandbox.session->componentPath())),
                  qPrintable(text));
-        QVERIFY(text.contains(QStringLiteral("host kit: %1").arg(projectVersion())));
+        QVERIFY(text.contains(QStringLiteral("host kit: " GLIMMERIX_VERSION)));
         QVERIFY(text.contains(QStringLiteral("Qt: %1").arg(QString::fromLatin1(qVersion()))));
-        QVERIFY(!projectVersion().isEmpty());
+        box->close();
+        QTRY_VERIFY(!sandbox.window->findChild<QMessageBox*>(QStringLiteral("aboutBox"))); // it goes when closed
+        // Loaded, the component tells its own version.
+        QVERIFY(sandbox.session->load());
+        about->trigger();
+        box = sandbox.window->findChild<QMessageBox*>(QStringLiteral("aboutBox"));
+        QVERIFY(box);
+        const ComponentLibrary& library = sandbox.session->kit().library();
+        QVERIFY2(box->text().contains(
+                     QStringLiteral("component: entglimmerix " GLIMMERIX_VERSION " (%1)").arg(library.filePath())),
+                 qPrintable(box->text()));
         box->close();
     }
 
