@@ -150,7 +150,7 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_LOGGING_RULES"))
         QLoggingCategory::setFilterRules(QStringLiteral("glimmerix.backend.*.debug=false\nkivfw.*.debug=false"));
-    // Help, the data file and usage errors need no display: they get a core
+    // Help, the version, the data file and usage errors need no display: they get a core
     // application, the window a widget application once a display is there.
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
@@ -161,7 +161,7 @@ int main(int argc, char** argv)
         if (!missing.isEmpty())
             return fail(kExitUsage, missing
                                         + QStringLiteral("; bash tools/sandbox.sh runs the tour on a virtual X "
-                                                         "server, --help and --write-data need no display"));
+                                                         "server; --help, --version and --write-data need no display"));
     }
     const std::unique_ptr<QCoreApplication> app =
         showWindow ? std::make_unique<QApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);

@@ -23,6 +23,8 @@ private Q_SLOTS:
         const QString sandbox = QStringLiteral(GLIMMERIX_SANDBOX_PATH);
         const QString host = QStringLiteral(GLIMMERIX_HOST_PATH);
         QTest::newRow("sandbox --help") << sandbox << QStringList{QStringLiteral("--help")} << 0 << "--write-data";
+        QTest::newRow("sandbox --version")
+            << sandbox << QStringList{QStringLiteral("--version")} << 0 << "glimmerix-sandbox " GLIMMERIX_VERSION;
         QTest::newRow("sandbox --write-data")
             << sandbox << QStringList{QStringLiteral("--write-data"), QStringLiteral("{folder}/channel.json")} << 0
             << QString();
