@@ -108,7 +108,7 @@ QList<TourDriver::Action> TourDriver::moveWindowTo(std::function<QScreen*()> scr
 TourDriver::Stage TourDriver::secondScreenStage()
 {
     Stage stage =
-        makeStage(QStringLiteral("07-second-screen"), QStringLiteral("A card on the second screen"),
+        makeStage(QStringLiteral("08-second-screen"), QStringLiteral("A card on the second screen"),
                   QStringLiteral(
                       "The sandbox on the right-hand one of two screens side by side, the channel entered again. "
                       "The pointer rests on Aurora's level badge: her singer card opens on that screen beside "
@@ -138,7 +138,7 @@ TourDriver::Stage TourDriver::secondScreenStage()
 TourDriver::Stage TourDriver::typingStage()
 {
     Stage stage =
-        makeStage(QStringLiteral("08-typing"), QStringLiteral("Type while a card is open"),
+        makeStage(QStringLiteral("09-typing"), QStringLiteral("Type while a card is open"),
                   QStringLiteral(
                       "Typed \"ab\" into the mic holder field of the host panel, rested on Aurora's level badge "
                       "until her card opened, typed \"cd\": the field reads \"abcd\", the card is still open and "
@@ -165,7 +165,7 @@ TourDriver::Stage TourDriver::typingStage()
 TourDriver::Stage TourDriver::escapeStage()
 {
     Stage stage =
-        makeStage(QStringLiteral("09-escape"), QStringLiteral("Press Escape"),
+        makeStage(QStringLiteral("10-escape"), QStringLiteral("Press Escape"),
                   QStringLiteral(
                       "Escape pressed while the card was open closed it at once, as a tooltip goes; the key went "
                       "no further (the field with \"abcd\" received none). A second Escape, with no card open, "
@@ -198,7 +198,7 @@ TourDriver::Stage TourDriver::scaleStage()
 {
     const qreal ratio = primaryScreen()->devicePixelRatio();
     Stage stage = makeStage(
-        QStringLiteral("%1-scale-%2").arg(ratio >= 2 ? QStringLiteral("11") : QStringLiteral("10"), ratioText(ratio)),
+        QStringLiteral("%1-scale-%2").arg(ratio >= 2 ? QStringLiteral("12") : QStringLiteral("11"), ratioText(ratio)),
         QStringLiteral("A card at scale %1").arg(ratioText(ratio)),
         QStringLiteral("The sandbox at a scale factor of %1: the badges in the rows and the singer card drawn in "
                        "device pixels from the twice-size pictures, crisp rather than enlarged.")
@@ -224,7 +224,7 @@ TourDriver::Stage TourDriver::scaleStage()
 TourDriver::Stage TourDriver::noCompositorStage()
 {
     Stage stage =
-        makeStage(QStringLiteral("12-no-compositor"), QStringLiteral("A card without a compositor"),
+        makeStage(QStringLiteral("13-no-compositor"), QStringLiteral("A card without a compositor"),
                   QStringLiteral(
                       "A desktop with a window manager but no compositing manager: the singer card's window is "
                       "shaped from its pictures, so its rounded corners and the strip beside the big badge show "
