@@ -22,9 +22,11 @@ QByteArray keyHash(const QSslCertificate& certificate)
 
 } // namespace
 
-LinkDesk::LinkDesk(KitSignals& kit, bool printOnly, const QSslCertificate& trusted, QObject* parent)
+LinkDesk::LinkDesk(KitSignals& kit, bool printOnly, const QSslCertificate& trusted, bool ticketsReusable,
+                   QObject* parent)
     : QObject(parent)
     , m_probe(trusted)
+    , m_ticketsReusable(ticketsReusable)
 {
     if (!printOnly) {
         m_profile = std::make_unique<QTemporaryDir>();
@@ -63,13 +65,23 @@ void LinkDesk::onLinkOpened(const QString& url, bool accepted)
     show(id, url);
 }
 
-void LinkDesk::show(qint64 id, const QString& url)
+void LinkDesk::follow(qint64 id, const QString& url)
 {
+    if (!m_ticketsReusable && url.contains(QLatin1String("ticket="))) {
+        m_model.setNotFollowed(id, QStringLiteral("its login ticket is for the browser alone"));
+        return;
+    }
     const QPointer<LinkDesk> self(this);
     m_probe.follow(url, [self, id](const LandingProbe::Landing& landing) {
         if (self)
             self->m_model.setLanding(id, landing);
     });
+}
+
+void LinkDesk::show(qint64 id, const QString& url)
+{
+    follow(id, url);
+    const QPointer<LinkDesk> self(this);
     if (!m_launcher) {
         m_model.setBrowser(id, true, QStringLiteral("printed only (--print-links)"));
         Q_EMIT notShown(m_model.rowOf(id));

@@ -22,8 +22,12 @@ class LinkDesk : public QObject
     Q_OBJECT
 public:
     // printOnly: no browser is started. trusted: the embedded simulator's certificate,
-    // trusted by the probe and by the sandbox's Chromium; may be null.
-    LinkDesk(KitSignals& kit, bool printOnly, const QSslCertificate& trusted, QObject* parent = nullptr);
+    // trusted by the probe and by the sandbox's Chromium; may be null. ticketsReusable:
+    // the login service takes a ticket more than once (the embedded simulator does), so
+    // the probe may follow a logged-in jump that the browser follows too; a real login
+    // service's ticket is for one use, the browser's.
+    LinkDesk(KitSignals& kit, bool printOnly, const QSslCertificate& trusted, bool ticketsReusable,
+             QObject* parent = nullptr);
     ~LinkDesk() override;
 
     LinkModel& model() { return m_model; }
@@ -45,9 +49,11 @@ Q_SIGNALS:
 private:
     void onLinkOpened(const QString& url, bool accepted);
     void show(qint64 id, const QString& url);
+    void follow(qint64 id, const QString& url);
 
     LinkModel m_model;
     LandingProbe m_probe;
+    bool m_ticketsReusable = false;
     std::unique_ptr<QTemporaryDir> m_profile;
     std::unique_ptr<BrowserLauncher> m_launcher; // null while links are only printed
 };

@@ -2,10 +2,18 @@
 
 #include <QBrush>
 #include <QColor>
+#include <QRegularExpression>
 
 LinkModel::LinkModel(QObject* parent)
     : QAbstractTableModel(parent)
 {
+}
+
+QString LinkModel::shownAddress(const QString& url)
+{
+    static const QRegularExpression ticket(QStringLiteral("([?&]ticket=)[^&#]+"));
+    QString shown = url;
+    return shown.replace(ticket, QStringLiteral("\\1…"));
 }
 
 qint64 LinkModel::add(const QString& url, bool accepted)
@@ -64,6 +72,15 @@ void LinkModel::setLanding(qint64 id, const LandingProbe::Landing& landing)
     changed(row);
 }
 
+void LinkModel::setNotFollowed(qint64 id, const QString& why)
+{
+    const int row = rowOf(id);
+    if (row < 0)
+        return;
+    m_entries[row].page = QStringLiteral("not followed: %1").arg(why);
+    changed(row);
+}
+
 void LinkModel::changed(int row)
 {
     Q_EMIT dataChanged(index(row, 0), index(row, ColumnCount - 1));
@@ -111,7 +128,7 @@ QVariant LinkModel::data(const QModelIndex& index, int role) const
     case TimeColumn:
         return entry.time.toString(QStringLiteral("HH:mm:ss"));
     case AddressColumn:
-        return entry.address;
+        return shownAddress(entry.address);
     case BrowserColumn:
         return entry.browser;
     case LandedColumn:

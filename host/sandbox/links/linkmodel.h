@@ -22,10 +22,16 @@ public:
 
     explicit LinkModel(QObject* parent = nullptr);
 
+    // The address as the pane shows it: a login ticket's value is a secret, so it
+    // reads "ticket=…"; the address itself (copied, opened again) keeps it.
+    static QString shownAddress(const QString& url);
+
     // Answers the entry's id, by which the results come in.
     qint64 add(const QString& url, bool accepted);
     void setBrowser(qint64 id, bool ok, const QString& outcome);
     void setLanding(qint64 id, const LandingProbe::Landing& landing);
+    // The page column when the address is not followed, and why.
+    void setNotFollowed(qint64 id, const QString& why);
 
     // The row of an entry, -1 when it is no longer kept.
     int rowOf(qint64 id) const;

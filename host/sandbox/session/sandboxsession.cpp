@@ -48,7 +48,8 @@ SandboxSession::SandboxSession(Config config, std::unique_ptr<SandboxBackend> ba
     m_kit.root().setComponentInfo(1, 1);
     m_kit.serviceConnections().setBackend(m_backend->wireHost(), m_backend->wirePort());
     // The link desk shows the pages: the kit starts no browser.
-    m_links = std::make_unique<LinkDesk>(*m_signals, m_config.printLinks, trustedCertificate(*m_backend));
+    m_links = std::make_unique<LinkDesk>(*m_signals, m_config.printLinks, trustedCertificate(*m_backend),
+                                         m_backend->isEmbedded());
     if (m_config.printLinks) {
         connect(m_signals.get(), &KitSignals::linkOpened, this, [](const QString& url, bool accepted) {
             std::printf("%s %s\n", accepted ? "link:" : "link refused:", qPrintable(url));

@@ -11,6 +11,7 @@
 #include "links/linkspane.h"
 #include "session/samplechannel.h"
 
+#include "hostkit/kitsignals.h"
 #include "ktutility/system.h"
 
 #include <QLoggingCategory>
@@ -248,7 +249,8 @@ private Q_SLOTS:
         QVERIFY(jump.contains(QLatin1String("/lgn/jump/authentication.do?ticket=")));
         const LinkModel& model = sandbox.session->links().model();
         const int row = model.rowCount() - 1;
-        QCOMPARE(cell(model, row, LinkModel::AddressColumn), jump);
+        QCOMPARE(cell(model, row, LinkModel::AddressColumn), LinkModel::shownAddress(jump));
+        QCOMPARE(model.addressAt(row), jump);
         QCOMPARE(cell(model, row, LinkModel::BrowserColumn), QStringLiteral("printed only (--print-links)"));
         QTRY_COMPARE(cell(model, row, LinkModel::PageColumn), QStringLiteral("200 ") + path);
         const SandboxBackend& backend = sandbox.session->backend();
@@ -257,6 +259,44 @@ private Q_SLOTS:
                  qPrintable(cell(model, row, LinkModel::LandedColumn)));
         QVERIFY(!model.index(row, 0).data(LinkModel::FailedRole).toBool());
         QCOMPARE(currentPane(sandbox), &sandbox.window->linksPane());
+    }
+
+    void ticketsAreNotShown_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("shown");
+        const QString jump = QStringLiteral("https://h/lgn/jump/authentication.do?ticket=");
+        QTest::newRow("a jump") << jump + "s3cr3t&appid=5060&busiUrl=https%3A%2F%2Fh%2F"
+                                << jump + QString::fromUtf8("…&appid=5060&busiUrl=https%3A%2F%2Fh%2F");
+        QTest::newRow("the ticket last") << "https://h/p?a=1&ticket=s3cr3t"
+                                         << QString::fromUtf8("https://h/p?a=1&ticket=…");
+        QTest::newRow("an empty ticket stays empty") << jump + "&appid=5060" << jump + "&appid=5060";
+        QTest::newRow("no ticket") << "https://h/u/photo/albums/1"
+                                   << "https://h/u/photo/albums/1";
+        QTest::newRow("a key that only ends in ticket") << "https://h/p?noticket=1"
+                                                        << "https://h/p?noticket=1";
+    }
+
+    void ticketsAreNotShown()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, shown);
+        QCOMPARE(LinkModel::shownAddress(address), shown);
+    }
+
+    // A login service that takes each ticket once: the browser's jump would fail if the
+    // sandbox had used the ticket first.
+    void aJumpIsNotFollowedWhenItsTicketIsForOneUse()
+    {
+        Sandbox sandbox;
+        KitSignals signals(sandbox.session->kit());
+        LinkDesk desk(signals, true, QSslCertificate(), false);
+        open(QStringLiteral("https://127.0.0.1:1/lgn/jump/authentication.do?ticket=t&appid=5060&busiUrl=x"));
+        open(QStringLiteral("https://127.0.0.1:1/u/photo/albums/1"));
+        QCOMPARE(desk.model().rowCount(), 2);
+        QCOMPARE(cell(desk.model(), 0, LinkModel::PageColumn),
+                 QStringLiteral("not followed: its login ticket is for the browser alone"));
+        QTRY_VERIFY(cell(desk.model(), 1, LinkModel::PageColumn).startsWith(QLatin1String("no answer")));
     }
 
     void refusalsShowAsSuch()
