@@ -24,13 +24,33 @@ function(glimmerix_add_test)
   _glimmerix_test_area(area labels)
   list(APPEND labels ${ARG_LABELS})
   set(environment QT_QPA_PLATFORM=offscreen ${_GLIMMERIX_TEST_LANGUAGE} ${ARG_ENV})
-  add_executable(${ARG_NAME} ${ARG_SOURCES})
-  target_link_libraries(${ARG_NAME} PRIVATE Qt6::Test glimmerix_test_main ${ARG_LIBS})
-  glimmerix_warnings(${ARG_NAME})
+  _glimmerix_test_program(${ARG_NAME} "${ARG_SOURCES}" "${ARG_LIBS}")
   add_test(NAME ${area}.${ARG_NAME} COMMAND ${ARG_NAME})
   set_tests_properties(${area}.${ARG_NAME} PROPERTIES
     ENVIRONMENT "${environment}"
     LABELS "${labels}")
+endfunction()
+
+# glimmerix_add_desktop_test(NAME <program> SOURCES <file>... [LIBS <target>...]
+#                            [DESKTOP <tools/desktop.sh option>...])
+# As glimmerix_add_test, but the program runs on a desktop of its own (tools/desktop.sh:
+# Xvfb, a window manager and, unless DESKTOP says --no-compositor, a compositing manager)
+# with the xcb platform, where focus, the keyboard and translucency are the desktop's.
+# Labelled "desktop" too.
+function(glimmerix_add_desktop_test)
+  cmake_parse_arguments(ARG "" "NAME" "SOURCES;LIBS;DESKTOP" ${ARGN})
+  if(ARG_UNPARSED_ARGUMENTS OR NOT ARG_NAME OR NOT ARG_SOURCES)
+    message(FATAL_ERROR "glimmerix_add_desktop_test(NAME <program> SOURCES <file>... [LIBS ...] [DESKTOP ...])")
+  endif()
+  _glimmerix_test_area(area labels)
+  _glimmerix_test_program(${ARG_NAME} "${ARG_SOURCES}" "${ARG_LIBS}")
+  add_test(NAME ${area}.${ARG_NAME}
+    COMMAND bash ${PROJECT_SOURCE_DIR}/tools/desktop.sh ${ARG_DESKTOP} -- $<TARGET_FILE:${ARG_NAME}>)
+  # Under the sanitizers: the system libraries' leaks of an X client (tools/lsan-suppressions.txt).
+  set_tests_properties(${area}.${ARG_NAME} PROPERTIES
+    LABELS "${labels};desktop"
+    ENVIRONMENT
+    "${_GLIMMERIX_TEST_LANGUAGE};LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tools/lsan-suppressions.txt:print_suppressions=0")
 endfunction()
 
 # glimmerix_add_scenario(<file.jsonl> HOST <target>)
@@ -46,6 +66,13 @@ function(glimmerix_add_scenario file)
   set_tests_properties(${area}.${stem} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${_GLIMMERIX_TEST_LANGUAGE}"
     LABELS "${labels}")
+endfunction()
+
+# A Qt Test program of these sources, linked with Qt Test, the test main and libs.
+function(_glimmerix_test_program name sources libs)
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE Qt6::Test glimmerix_test_main ${libs})
+  glimmerix_warnings(${name})
 endfunction()
 
 # The area (tests/a/b -> "a.b") and its labels ("a;b") of the folder being configured.

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The main job: installs what is missing, builds the sandbox and opens it on the
 # display. Without a display (or with --tour [FOLDER]) it runs the sandbox's scripted
-# tour on a virtual X server (Xvfb) with the real pointer, and writes a screenshot of
-# each stage and a summary into a folder it prints. Other arguments go to the sandbox.
+# tour on virtual desktops (tools/desktop.sh: Xvfb, a window manager, a compositing
+# manager; two screens, two scale factors, one desktop without a compositor) with the
+# real pointer and keyboard, and writes a screenshot of each stage and a summary per
+# desktop into a folder it prints. Other arguments go to the sandbox.
 #   SANDBOX_PRESET=asan   use the ASan build (as CI does for the tour)
 #   SANDBOX_PROGRAM=PATH  run this sandbox (an installed one) instead of building one
 #   GLIMMERIX_TOUR_DIR    the tour's folder (default: build/tour)
@@ -55,18 +57,38 @@ fi
 rm -rf "$folder"
 mkdir -p "$folder"
 folder=$(cd "$folder" && pwd)
-echo "no display: running the sandbox's tour on a virtual X server (Xvfb)"
-displayfile=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$displayfile" 2>"$folder/xvfb.log" &
-xvfb=$!
-trap 'kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; rm -f "$displayfile"' EXIT
-for _ in $(seq 200); do
-  [[ -s "$displayfile" ]] && break
-  kill -0 "$xvfb" 2>/dev/null || { cat "$folder/xvfb.log" >&2; echo "Xvfb did not start" >&2; exit 1; }
-  sleep 0.05
-done
-[[ -s "$displayfile" ]] || { echo "Xvfb did not tell its display" >&2; exit 1; }
-display=:$(head -n 1 "$displayfile")
+echo "no display: running the sandbox's tour on virtual desktops (Xvfb, openbox, xcompmgr)"
+passed=0
+failed=0
+# One desktop per set of stages: two screens side by side with a compositing manager;
+# one screen at the scale factors 1.5 and 2 (the same 1920 x 1080 of logical pixels);
+# one screen without a compositing manager.
+desktop=$PWD/tools/desktop.sh
 # From the tour's folder: nothing of the source tree is at hand.
 cd "$folder"
-DISPLAY=$display QT_QPA_PLATFORM=xcb "$sandbox" --tour "$folder" "$@"
+run_tour() {
+  local name=$1
+  shift
+  local log="$folder/run-$name.log"
+  "$@" 2>&1 | tee "$log" || true
+  local counts
+  counts=$(grep -E '^tour: [0-9]+ passed, [0-9]+ failed$' "$log" | tail -n 1 || true)
+  if [[ -z "$counts" ]]; then
+    failed=$((failed + 1))
+    return
+  fi
+  [[ "$counts" =~ ([0-9]+)\ passed,\ ([0-9]+)\ failed ]]
+  passed=$((passed + BASH_REMATCH[1]))
+  failed=$((failed + BASH_REMATCH[2]))
+}
+run_tour main bash "$desktop" --screens 1920x1080+0+0,1920x1080+1920+0 --logs "$folder/desktop-main" \
+  -- "$sandbox" --tour "$folder" "$@"
+run_tour scale-1.5 env QT_SCALE_FACTOR=1.5 bash "$desktop" --screens 2880x1620+0+0 --logs "$folder/desktop-scale-1.5" \
+  -- "$sandbox" --tour "$folder" --tour-stages scale "$@"
+run_tour scale-2 env QT_SCALE_FACTOR=2 bash "$desktop" --screens 3840x2160+0+0 --logs "$folder/desktop-scale-2" \
+  -- "$sandbox" --tour "$folder" --tour-stages scale "$@"
+run_tour no-compositor bash "$desktop" --no-compositor --logs "$folder/desktop-no-compositor" \
+  -- "$sandbox" --tour "$folder" --tour-stages no-compositor "$@"
+echo "tour: screenshots and summaries in $folder"
+echo "tour: $passed passed, $failed failed"
+((failed == 0))

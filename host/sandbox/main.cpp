@@ -107,7 +107,7 @@ int runSession(const SandboxOptions& options, std::unique_ptr<SandboxBackend> ba
 
     std::unique_ptr<TourDriver> tour;
     if (!options.tourFolder.isEmpty()) {
-        tour = std::make_unique<TourDriver>(session, window, options.tourFolder);
+        tour = std::make_unique<TourDriver>(session, window, options.tourFolder, options.tourStages);
         QObject::connect(tour.get(), &TourDriver::finished, qApp,
                          [](bool passed) { QCoreApplication::exit(passed ? 0 : kExitFailed); });
         tour->start();

@@ -33,6 +33,11 @@ struct Options
         QStringLiteral("tour"),
         QStringLiteral("Run the scripted tour with the real pointer; screenshots and a summary go to the folder."),
         QStringLiteral("folder")};
+    QCommandLineOption tourStages{
+        QStringLiteral("tour-stages"),
+        QStringLiteral("The tour's stages: main (the default), scale (a card at the screen's scale factor) or "
+                       "no-compositor (a card on a desktop without a compositing manager)."),
+        QStringLiteral("set"), QStringLiteral("main")};
     QCommandLineOption echoLog{QStringLiteral("echo-log"),
                                QStringLiteral("Print every log line of the component on standard output too.")};
     QCommandLineOption outside{QStringLiteral("outside"), QStringLiteral("Start outside the channel.")};
@@ -50,7 +55,7 @@ struct Options
         parser.addHelpOption();
         parser.addVersionOption();
         parser.addOptions({backend, backendHttp, backendHttps, data, writeData, fault, printLinks, echoLog, tour,
-                           outside, component});
+                           tourStages, outside, component});
     }
 };
 
@@ -84,6 +89,13 @@ std::optional<SandboxOptions> SandboxOptions::parse(const QCoreApplication& app,
     options.writeData = parser.value(known.writeData);
     options.faults = parser.values(known.fault);
     options.tourFolder = parser.value(known.tour);
+    options.tourStages = parser.value(known.tourStages);
+    static const QStringList kTourSets = {QStringLiteral("main"), QStringLiteral("scale"),
+                                          QStringLiteral("no-compositor")};
+    if (!kTourSets.contains(options.tourStages)) {
+        *error = QStringLiteral("--tour-stages %1: expected main, scale or no-compositor").arg(options.tourStages);
+        return std::nullopt;
+    }
     options.printLinks = parser.isSet(known.printLinks) || parser.isSet(known.tour);
     options.echoLog = parser.isSet(known.echoLog);
     options.outside = parser.isSet(known.outside) || parser.isSet(known.tour);

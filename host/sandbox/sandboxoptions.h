@@ -18,6 +18,7 @@ struct SandboxOptions
     QString writeData;    // write the sample channel's data file here and exit
     QStringList faults;   // "kind=mode[:arg]" for the embedded backend
     QString tourFolder;   // run the scripted tour, screenshots into this folder
+    QString tourStages;   // which of the tour's sets: "main", "scale" or "no-compositor"
     bool printLinks = false;
     bool echoLog = false; // every log line of the component on standard output too
     bool outside = false; // start outside the channel

@@ -5,6 +5,8 @@
 #include "logstream.h"
 #include "onaircardmgr.h"
 
+#include "kivfw/kivtheme.h"
+
 #include <QCursor>
 #include <QPainter>
 #include <QRectF>
@@ -101,7 +103,8 @@ void GlimmerixOnAir::repaintUsers(const QSet<UID_T>& uids)
 
 void GlimmerixOnAir::drawBadge(QPainter* painter, const QRectF& cell, const QString& path, const QSize& size) const
 {
-    const QPixmap& pixmap = m_pCardMgr->badgePixmaps().scaled(path, size);
+    // Above ratio 1 the badge is in device pixels and covers the same 16 x 16.
+    const QPixmap& pixmap = m_pCardMgr->badgePixmaps().scaled(path, size, KivTheme::devicePixelRatio(painter));
     const QPointF topLeft(cell.left() + (cell.width() - size.width()) / 2.0,
                           cell.top() + (cell.height() - size.height()) / 2.0);
     painter->drawPixmap(topLeft, pixmap);

@@ -251,7 +251,8 @@ void OnAirCardMgr::onSubChannelChanged(quint32 sid)
 
 bool OnAirCardMgr::querySingerInfo(UID_T uid)
 {
-    const auto it = m_singerInfoMap.constFind(uid);
+    // Records are kept under their 32-bit ids; the request goes with the whole one.
+    const auto it = m_singerInfoMap.constFind(UID_T(static_cast<std::uint32_t>(uid)));
     if (it != m_singerInfoMap.constEnd()) {
         const SingerInfo& record = it.value();
         const qsizetype count = photosToFetch(record);
@@ -288,7 +289,7 @@ void OnAirCardMgr::forgetUnansweredRequests()
 
 bool OnAirCardMgr::queryNobleInfo(UID_T uid)
 {
-    if (m_nobleInfoMap.contains(uid))
+    if (m_nobleInfoMap.contains(UID_T(static_cast<std::uint32_t>(uid))))
         return true;
     if (uid == m_lastReqNobleUid)
         return false;
@@ -301,7 +302,9 @@ bool OnAirCardMgr::queryNobleInfo(UID_T uid)
 
 bool OnAirCardMgr::isSubscribed(UID_T uid)
 {
-    const auto it = m_nobleInfoMap.constFind(uid);
+    // Kept under the record's 32-bit id: a peer of a wider id is found too, and not asked
+    // for again on every paint.
+    const auto it = m_nobleInfoMap.constFind(UID_T(static_cast<std::uint32_t>(uid)));
     if (it == m_nobleInfoMap.constEnd()) {
         if (m_pGXProtocol)
             m_pGXProtocol->ReqNobleInfo(uid);
@@ -510,7 +513,13 @@ void OnAirCardMgr::requestShowCard(UID_T uid, const QPointF& pos, int kind, QWid
         return;
     m_lastPos = pos;
     m_lastWindowRule = CardRule{static_cast<std::uint32_t>(uid), kind, true};
+    m_lastHoverUid = uid;
     tryShowCard(uid, kind);
+}
+
+UID_T OnAirCardMgr::cardUser(std::uint32_t uid) const
+{
+    return static_cast<std::uint32_t>(m_lastHoverUid) == uid ? m_lastHoverUid : UID_T(uid);
 }
 
 void OnAirCardMgr::tryShowCard(UID_T uid, int kind)
@@ -520,6 +529,10 @@ void OnAirCardMgr::tryShowCard(UID_T uid, int kind)
         return;
     if (isCardWindowOpen())
         return;
+    // The records are kept under their 32-bit ids; a user of a wider id gets the nick
+    // name and levels the host has under the whole id.
+    const UID_T recordUid = UID_T(static_cast<std::uint32_t>(uid));
+    const UID_T user = cardUser(static_cast<std::uint32_t>(uid));
     bool singerReady = false;
     if (kind == SingerCard)
         singerReady = querySingerInfo(uid);
@@ -536,11 +549,16 @@ void OnAirCardMgr::tryShowCard(UID_T uid, int kind)
         if (const auto channelWindow = EntryApi::getChannelWindowPtr())
             m_pWndManager->createWindow(m_lastWindowRule, channelWindow->getWidget());
     }
-    const NobleInfo noble = m_nobleInfoMap.value(uid);
+    NobleInfo noble = m_nobleInfoMap.value(recordUid);
+    SingerInfo singer = kind == SingerCard ? m_singerInfoMap.value(recordUid) : SingerInfo();
+    if (user != recordUid) {
+        noble.nickName = singer.nickName = glimmerix::cardText(getNickName(user));
+        noble.nobleLevel = static_cast<std::uint32_t>(m_userLevels.nobleLevel(user));
+    }
     const int height = cardHeight(kind, !noble.medals.isEmpty());
     m_pWndManager->fillNobleInfo(noble);
     if (kind == SingerCard)
-        m_pWndManager->fillSingerInfo(m_singerInfoMap.value(uid));
+        m_pWndManager->fillSingerInfo(singer);
     m_pWndManager->setActivityVisible(isJoinAct(uid));
     m_pWndManager->showWindow(m_lastPos.toPoint(), QSize(kCardWidth, height));
 }

@@ -75,6 +75,9 @@ public:
     SingerInfo singerInfo(UID_T uid) const { return m_singerInfoMap.value(uid); }
     bool isInChannel() const { return m_bEnterChannel; }
     const CardRule& lastWindowRule() const { return m_lastWindowRule; }
+    // The whole id behind a record's or the card rule's 32-bit id: the user hovered last
+    // when the low 32 bits are theirs (the host's rows carry whole ids), else the id widened.
+    UID_T cardUser(std::uint32_t uid) const;
     QPointF lastPos() const { return m_lastPos; }
     const QTimer& delayReqTimer() const { return m_delayReqTimer; }
     CGlimmerixProtocol* protocol() const;
@@ -135,6 +138,7 @@ private:
     UserLevelTable m_userLevels;
     QPointF m_lastPos;
     CardRule m_lastWindowRule;
+    UID_T m_lastHoverUid = 0; // the whole id of m_lastWindowRule's user
     UID_T m_lastReqSingerUid = 0;
     UID_T m_lastReqNobleUid = 0;
     QMap<quint32, CarInfo> m_carInfoMap;

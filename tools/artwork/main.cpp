@@ -1,9 +1,12 @@
 // Draws the pictures of the component's bundle or of the framework's bundle into a folder,
 // with a resource collection file listing them, or the sandbox's icon in the folders of an
 // icon theme:
-//   glimmerix-artwork component|framework|icon <output folder>
+//   glimmerix-artwork component|framework|icon <output folder> [2x]
+// With "2x" every picture is drawn at twice its size, for screens of a device pixel ratio
+// above 1, under the theme's twice-size root (":/theme@2x/...").
 #include "catalogue.h"
 #include "gifwriter.h"
+#include "paint.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -61,7 +64,7 @@ int writePictures(const std::vector<artwork::Picture>& pictures, const QString& 
     list << "<!DOCTYPE RCC><RCC version=\"1.0\">\n<qresource prefix=\"" << prefix << "\">\n";
     for (const artwork::Picture& picture : pictures) {
         const QImage image = picture.draw();
-        if (image.size() != picture.size) {
+        if (image.size() != picture.size * artwork::scale()) {
             std::fprintf(stderr, "glimmerix-artwork: %s drawn at the wrong size\n", qPrintable(picture.path));
             return 1;
         }
@@ -100,19 +103,22 @@ int main(int argc, char** argv)
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
     QGuiApplication app(argc, argv);
     const QStringList arguments = app.arguments();
-    if (arguments.size() != 3) {
-        std::fprintf(stderr, "usage: glimmerix-artwork component|framework|icon <output folder>\n");
+    const bool twice = arguments.size() == 4 && arguments.at(3) == QLatin1String("2x");
+    if (arguments.size() != 3 && !twice) {
+        std::fprintf(stderr, "usage: glimmerix-artwork component|framework|icon <output folder> [2x]\n");
         return 2;
     }
     const QString mode = arguments.at(1);
     const QString folder = QDir(arguments.at(2)).absolutePath();
     QDir().mkpath(folder);
+    artwork::setScale(twice ? 2 : 1);
+    const QString theme = twice ? QStringLiteral("/theme@2x") : QStringLiteral("/theme");
     if (mode == QLatin1String("component"))
         return writePictures(artwork::componentPictures(), folder, folder + QStringLiteral("/images.qrc"),
-                             QStringLiteral("/theme/entglimmerix/resources"), QStringLiteral("image"));
+                             theme + QStringLiteral("/entglimmerix/resources"), QStringLiteral("image"));
     if (mode == QLatin1String("framework"))
         return writePictures(artwork::frameworkPictures(), folder, folder + QStringLiteral("/kivfw.qrc"),
-                             QStringLiteral("/theme/kivfw"), QString());
+                             theme + QStringLiteral("/kivfw"), QString());
     if (mode == QLatin1String("icon"))
         return writePictures(artwork::iconPictures(), folder, folder + QStringLiteral("/icons.qrc"), QString(),
                              QString());

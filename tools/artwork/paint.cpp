@@ -4,9 +4,28 @@
 
 namespace artwork {
 
+namespace {
+
+int s_scale = 1;
+
+} // namespace
+
+void setScale(int scale)
+{
+    s_scale = scale;
+}
+
+int scale()
+{
+    return s_scale;
+}
+
 QImage canvas(int width, int height)
 {
-    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    // At a scale above 1 the painters still draw in the picture's own pixels: the
+    // image's device pixel ratio makes every painter on it draw that much finer.
+    QImage image(width * s_scale, height * s_scale, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(s_scale);
     image.fill(Qt::transparent);
     return image;
 }

@@ -12,6 +12,11 @@
 // drawn with fixed fonts and no randomness, so a run always gives the same files.
 namespace artwork {
 
+// How many image pixels every picture pixel takes (1, or 2 for the twice-size set); the
+// pictures are drawn at their catalogue size times this.
+void setScale(int scale);
+int scale();
+// A transparent picture of width x height picture pixels.
 QImage canvas(int width, int height);
 void prepare(QPainter& painter);
 

@@ -1,9 +1,11 @@
 // The steps that act on the component's open card: a real click on one of its widgets,
-// a snapshot of it, and the screen it is placed on.
+// a snapshot of it, and the screens it is placed on.
 #include "hostrunner/eventlog.h"
 #include "hostrunner/scenariorunner.h"
 
 #include "cardprobe.h"
+
+#include "hostkit/virtualscreens.h"
 
 #include "kivfw/kivframewindow.h"
 #include "kivfw/kivwidget.h"
@@ -115,6 +117,8 @@ bool ScenarioRunner::saveCard(const QJsonObject& step, QString* error)
 
 bool ScenarioRunner::screen(const QJsonObject& step, QString* error)
 {
+    if (step.contains(QLatin1String("screens")))
+        return screens(step.value(QLatin1String("screens")).toArray(), error);
     const QJsonArray size = step.value(QLatin1String("size")).toArray();
     const int width = size.size() == 2 ? size[0].toInt() : 0;
     const int height = size.size() == 2 ? size[1].toInt() : 0;
@@ -122,21 +126,61 @@ bool ScenarioRunner::screen(const QJsonObject& step, QString* error)
         *error = QStringLiteral("size: expected [width, height] in pixels");
         return false;
     }
-    QScreen* primary = QGuiApplication::primaryScreen();
-    if (!primary) {
-        *error = QStringLiteral("no screen");
-        return false;
-    }
-    // The window system reports a new geometry for the primary screen, as it does when
-    // a real display changes its mode.
+    // One screen at (0, 0) of this size, as when a real display changes its mode.
     const QRect geometry(0, 0, width, height);
-    QWindowSystemInterface::handleScreenGeometryChange(primary, geometry, geometry);
-    QWindowSystemInterface::flushWindowSystemEvents();
-    if (primary->geometry() != geometry) {
+    if (!virtualscreens::setScreens({{geometry, 1.0}}, error))
+        return false;
+    if (!QGuiApplication::primaryScreen() || QGuiApplication::primaryScreen()->geometry() != geometry) {
         *error = QStringLiteral("the screen kept its size");
         return false;
     }
     m_log.append(
         {{QStringLiteral("event"), QStringLiteral("screen")}, {QStringLiteral("size"), QJsonArray{width, height}}});
+    return true;
+}
+
+namespace {
+
+// One entry of a screens list: {"geometry": [x, y, w, h], "ratio": r}.
+bool readScreen(const QJsonValue& entry, int index, virtualscreens::Screen* screen, QString* error)
+{
+    const QJsonArray geometry = entry.toObject().value(QLatin1String("geometry")).toArray();
+    const qreal ratio = entry.toObject().value(QLatin1String("ratio")).toDouble(1.0);
+    const bool sized = geometry.size() == 4 && geometry[2].toInt() > 0 && geometry[3].toInt() > 0
+                    && geometry[2].toInt() <= kMaxScreenSide && geometry[3].toInt() <= kMaxScreenSide;
+    if (!sized || qAbs(geometry[0].toInt()) > kMaxScreenSide || qAbs(geometry[1].toInt()) > kMaxScreenSide) {
+        *error = QStringLiteral("screens[%1].geometry: expected [x, y, width, height] in pixels").arg(index);
+        return false;
+    }
+    if (ratio < 1.0 || ratio > 4.0) {
+        *error = QStringLiteral("screens[%1].ratio: expected a device pixel ratio from 1 to 4").arg(index);
+        return false;
+    }
+    *screen = {QRect(geometry[0].toInt(), geometry[1].toInt(), geometry[2].toInt(), geometry[3].toInt()), ratio};
+    return true;
+}
+
+} // namespace
+
+bool ScenarioRunner::screens(const QJsonArray& list, QString* error)
+{
+    if (list.isEmpty()) {
+        *error = QStringLiteral("screens: expected a list of {\"geometry\": [x, y, w, h], \"ratio\": r}");
+        return false;
+    }
+    QList<virtualscreens::Screen> screens;
+    QJsonArray reported;
+    for (int i = 0; i < list.size(); ++i) {
+        virtualscreens::Screen screen;
+        if (!readScreen(list.at(i), i, &screen, error))
+            return false;
+        screens.append(screen);
+        const QRect& g = screen.geometry;
+        reported.append(QJsonObject{{QStringLiteral("geometry"), QJsonArray{g.x(), g.y(), g.width(), g.height()}},
+                                    {QStringLiteral("ratio"), screen.devicePixelRatio}});
+    }
+    if (!virtualscreens::setScreens(screens, error))
+        return false;
+    m_log.append({{QStringLiteral("event"), QStringLiteral("screen")}, {QStringLiteral("screens"), reported}});
     return true;
 }

@@ -81,13 +81,29 @@ void PointerDriver::step()
 
 void PointerDriver::click(Done done)
 {
+    runXdotool({QStringLiteral("click"), QStringLiteral("1")}, std::move(done));
+}
+
+void PointerDriver::type(const QString& text, Done done)
+{
+    runXdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("80"), text}, std::move(done));
+}
+
+void PointerDriver::key(const QString& name, Done done)
+{
+    runXdotool({QStringLiteral("key"), name}, std::move(done));
+}
+
+void PointerDriver::runXdotool(const QStringList& arguments, Done done)
+{
     if (m_click) {
-        done(false, QStringLiteral("a click is still running"));
+        done(false, QStringLiteral("xdotool is still running"));
         return;
     }
+    const QString what = arguments.constFirst();
     m_click = new QProcess(this);
     m_click->setProgram(xdotool());
-    m_click->setArguments({QStringLiteral("click"), QStringLiteral("1")});
+    m_click->setArguments(arguments);
     auto* process = m_click;
     auto finish = [this, process, done](bool ok, const QString& error) {
         if (m_click != process)
@@ -96,19 +112,19 @@ void PointerDriver::click(Done done)
         process->deleteLater();
         done(ok, error);
     };
-    connect(process, &QProcess::finished, this, [process, finish](int code, QProcess::ExitStatus status) {
+    connect(process, &QProcess::finished, this, [process, finish, what](int code, QProcess::ExitStatus status) {
         const bool ok = status == QProcess::NormalExit && code == 0;
         finish(ok, ok ? QString()
-                      : QStringLiteral("xdotool click failed: %1")
-                            .arg(QString::fromLocal8Bit(process->readAllStandardError())));
+                      : QStringLiteral("xdotool %1 failed: %2")
+                            .arg(what, QString::fromLocal8Bit(process->readAllStandardError())));
     });
     connect(process, &QProcess::errorOccurred, this, [process, finish](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart)
             finish(false, QStringLiteral("xdotool did not start: %1").arg(process->errorString()));
     });
-    QTimer::singleShot(kClickTimeoutMs, process, [process, finish] {
+    QTimer::singleShot(kClickTimeoutMs, process, [process, finish, what] {
         process->kill();
-        finish(false, QStringLiteral("xdotool click did not end"));
+        finish(false, QStringLiteral("xdotool %1 did not end").arg(what));
     });
     process->start();
 }

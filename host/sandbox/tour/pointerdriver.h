@@ -9,10 +9,11 @@
 
 class QProcess;
 
-// Moves the real pointer of the X display and presses its button, as a person
-// would. Moving warps the X pointer (QCursor::setPos on the xcb platform), in small
-// steps so that the windows under the way see it pass; the button goes through the
-// XTest extension (xdotool), because Qt offers no way to press a real button.
+// Moves the real pointer of the X display, presses its button and types on the real
+// keyboard, as a person would. Moving warps the X pointer (QCursor::setPos on the xcb
+// platform), in small steps so that the windows under the way see it pass; the button
+// and the keys go through the XTest extension (xdotool), because Qt offers no way to
+// press a real button or key; keys go to the window that has the keyboard.
 class PointerDriver : public QObject
 {
     Q_OBJECT
@@ -27,10 +28,14 @@ public:
 
     void glideTo(const QPoint& target, int durationMs, Done done);
     void click(Done done);
+    void type(const QString& text, Done done);
+    // A key by its X name ("Escape").
+    void key(const QString& name, Done done);
     QPoint position() const;
 
 private:
     void step();
+    void runXdotool(const QStringList& arguments, Done done);
 
     QTimer m_timer;
     QPoint m_from;

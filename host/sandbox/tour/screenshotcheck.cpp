@@ -1,5 +1,8 @@
 #include "screenshotcheck.h"
 
+#include <QScreen>
+
+#include <cmath>
 #include <cstdlib>
 
 namespace screenshotcheck {
@@ -30,15 +33,33 @@ Match compare(const QImage& shot, const QImage& expected, const QPoint& topLeft,
     return match;
 }
 
-QRect expectedCardGeometry(const QPoint& cursor, const QSize& cardSize, const QSize& screen)
+QRect expectedCardGeometry(const QPoint& cursor, const QSize& cardSize, const QRect& screen)
 {
-    int x = cursor.x() - 20;
-    int y = cursor.y() - 20;
-    if (cursor.y() > screen.height() / 2)
-        y = cursor.y() + 10 - cardSize.height();
+    const QPoint local = cursor - screen.topLeft();
+    int x = local.x() - 20;
+    int y = local.y() - 20;
+    if (local.y() > screen.height() / 2)
+        y = local.y() + 10 - cardSize.height();
     if (x + cardSize.width() >= screen.width())
         x = screen.width() - cardSize.width();
-    return QRect(QPoint(x, y), cardSize);
+    return QRect(QPoint(x, y) + screen.topLeft(), cardSize);
+}
+
+QPoint inShot(const QPointF& global, const QScreen* screen)
+{
+    const QPointF local = global - QPointF(screen->geometry().topLeft());
+    const qreal ratio = screen->devicePixelRatio();
+    return QPoint(int(std::lround(local.x() * ratio)), int(std::lround(local.y() * ratio)));
+}
+
+QString pointText(const QPoint& p)
+{
+    return QStringLiteral("(%1, %2)").arg(p.x()).arg(p.y());
+}
+
+QString rectText(const QRect& r)
+{
+    return QStringLiteral("%1×%2 at (%3, %4)").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y());
 }
 
 } // namespace screenshotcheck

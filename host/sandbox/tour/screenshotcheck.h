@@ -3,6 +3,9 @@
 #include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <QString>
+
+class QScreen;
 
 // Checks on a screenshot for what it must show, not pixel for pixel against a
 // stored picture: that what a widget draws (a card window, a row's badges) is on
@@ -21,9 +24,16 @@ struct Match
 // screenshot do not match.
 Match compare(const QImage& shot, const QImage& expected, const QPoint& topLeft, int tolerance = 8);
 
-// Where a card of this size opens for a hover at cursor on a screen: below and to
-// the right of the cursor in the upper half, above it in the lower half, kept off
-// the right edge, so that the cursor starts inside the card.
-QRect expectedCardGeometry(const QPoint& cursor, const QSize& cardSize, const QSize& screen);
+// Where a card of this size opens for a hover at cursor on a screen (global
+// coordinates): below and to the right of the cursor in the screen's upper half, above
+// it in the lower half, kept off the screen's right edge, so that the cursor starts
+// inside the card.
+QRect expectedCardGeometry(const QPoint& cursor, const QSize& cardSize, const QRect& screen);
+
+// Where a global point is in a screenshot of the screen (its device pixels).
+QPoint inShot(const QPointF& global, const QScreen* screen);
+
+QString pointText(const QPoint& p);
+QString rectText(const QRect& r);
 
 } // namespace screenshotcheck

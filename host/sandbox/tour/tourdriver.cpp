@@ -37,7 +37,9 @@
 #include <QTableView>
 #include <QTimer>
 #include <QTreeView>
+#include <QWindow>
 
+#include <cmath>
 #include <cstdio>
 #include <iterator>
 
@@ -73,15 +75,8 @@ void drawPointer(QImage& image, const QPoint& at)
     painter.drawPolygon(arrow, static_cast<int>(std::size(arrow)));
 }
 
-QString pointText(const QPoint& p)
-{
-    return QStringLiteral("(%1, %2)").arg(p.x()).arg(p.y());
-}
-
-QString rectText(const QRect& r)
-{
-    return QStringLiteral("%1×%2 at (%3, %4)").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y());
-}
+using screenshotcheck::pointText;
+using screenshotcheck::rectText;
 
 } // namespace
 
@@ -94,12 +89,18 @@ TourDriver::Stage TourDriver::makeStage(const QString& id, const QString& title,
     return stage;
 }
 
-TourDriver::TourDriver(SandboxSession& session, MainWindow& window, QString folder, QObject* parent)
+TourDriver::TourDriver(SandboxSession& session, MainWindow& window, QString folder, QString set, QObject* parent)
     : QObject(parent)
     , m_session(session)
     , m_window(window)
     , m_folder(std::move(folder))
+    , m_set(std::move(set))
 {
+    // A card must never become the window with the keyboard.
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focus) {
+        for (KivFrameWindow* card : visibleFrameWindows())
+            m_cardTookFocus = m_cardTookFocus || (focus && card->windowHandle() == focus);
+    });
 }
 
 TourDriver::~TourDriver() = default;
@@ -129,6 +130,14 @@ int TourDriver::stageWireStart() const
 
 void TourDriver::buildStages()
 {
+    if (m_set == QLatin1String("scale")) {
+        m_stages.append(scaleStage());
+        return;
+    }
+    if (m_set == QLatin1String("no-compositor")) {
+        m_stages.append(noCompositorStage());
+        return;
+    }
     m_stages.append(enterStage());
     m_stages.append(singerCardStage());
     m_stages.append(nobleCardStage());
@@ -136,6 +145,21 @@ void TourDriver::buildStages()
     m_stages.append(noticeStage());
     m_stages.append(cardLinkStage());
     m_stages.append(leaveStage());
+    m_stages.append(secondScreenStage());
+    m_stages.append(typingStage());
+    m_stages.append(escapeStage());
+}
+
+QList<TourDriver::Action> TourDriver::enterActions()
+{
+    return {glideTo([this] { return centreOf(QStringLiteral("enterChannel")); }), click(),
+            waitUntil(
+                [this] {
+                    return m_session.isInChannel()
+                        && m_window.connectionStatus().connectionText(kAppId).contains(QLatin1String("ready"))
+                        && m_window.connectionStatus().connectionText(kAppIdEnt).contains(QLatin1String("ready"));
+                },
+                5000, QStringLiteral("both service connections are ready"))};
 }
 
 TourDriver::Stage TourDriver::enterStage()
@@ -146,26 +170,17 @@ TourDriver::Stage TourDriver::enterStage()
                                 "noble badges beside the users, the on-air card of the mic holder with its two badges, "
                                 "the mic queue with a heart for the user who joined the activity, and both service "
                                 "connections ready in the status bar."));
-    enter.actions = {waitUntil([this] { return m_window.isActiveWindow(); }, 3000,
-                               QStringLiteral("the sandbox window is active")),
-                     glideTo([this] { return centreOf(QStringLiteral("enterChannel")); }),
-                     click(),
-                     waitUntil(
-                         [this] {
-                             return m_session.isInChannel()
-                                 && m_window.connectionStatus().connectionText(kAppId).contains(QLatin1String("ready"))
-                                 && m_window.connectionStatus().connectionText(kAppIdEnt).contains(
-                                     QLatin1String("ready"));
-                         },
-                         5000, QStringLiteral("both service connections are ready")),
-                     glideTo([this] { return restingPlace(); }),
-                     rest(1500), // the activity answer and the level replies arrive
-                     screenshot([this](const QImage& shot) {
-                         checkBadgesDrawn(shot, IndicatorView::UserList, kSinger);
-                         checkBadgesDrawn(shot, IndicatorView::UserList, SampleChannel::kExpiringOwnNoble);
-                         checkBadgesDrawn(shot, IndicatorView::OnAirCard, kSinger);
-                         checkBadgesDrawn(shot, IndicatorView::MicQueue, kSinger);
-                     })};
+    enter.actions = {
+        waitUntil([this] { return m_window.isActiveWindow(); }, 3000, QStringLiteral("the sandbox window is active"))};
+    enter.actions += enterActions();
+    enter.actions += {glideTo([this] { return restingPlace(); }),
+                      rest(1500), // the activity answer and the level replies arrive
+                      screenshot([this](const QImage& shot) {
+                          checkBadgesDrawn(shot, IndicatorView::UserList, kSinger);
+                          checkBadgesDrawn(shot, IndicatorView::UserList, SampleChannel::kExpiringOwnNoble);
+                          checkBadgesDrawn(shot, IndicatorView::OnAirCard, kSinger);
+                          checkBadgesDrawn(shot, IndicatorView::MicQueue, kSinger);
+                      })};
     return enter;
 }
 
@@ -422,15 +437,22 @@ void TourDriver::finish()
 
 void TourDriver::writeSummary()
 {
-    QFile file(QDir(m_folder).filePath(QStringLiteral("summary.txt")));
+    QString name = QStringLiteral("summary.txt");
+    if (m_set == QLatin1String("scale"))
+        name = QStringLiteral("summary-scale-%1.txt").arg(QGuiApplication::primaryScreen()->devicePixelRatio());
+    else if (m_set != QLatin1String("main"))
+        name = QStringLiteral("summary-%1.txt").arg(m_set);
+    QFile file(QDir(m_folder).filePath(name));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
         return;
     QStringList out;
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    out << QStringLiteral("glimmerix sandbox tour, %1").arg(QDateTime::currentDateTime().toString(Qt::ISODate))
-        << QStringLiteral("screen %1×%2, backend %3, logged in as %4 (%5), %6 ms")
-               .arg(screen->geometry().width())
-               .arg(screen->geometry().height())
+    QStringList screens;
+    for (const QScreen* screen : QGuiApplication::screens())
+        screens << QStringLiteral("%1 at ratio %2").arg(rectText(screen->geometry())).arg(screen->devicePixelRatio());
+    out << QStringLiteral("glimmerix sandbox tour (%1), %2")
+               .arg(m_set, QDateTime::currentDateTime().toString(Qt::ISODate))
+        << QStringLiteral("screens %1; backend %2, logged in as %3 (%4), %5 ms")
+               .arg(screens.join(QStringLiteral(", ")))
                .arg(m_session.backend().description(), m_session.nickOf(m_session.loggedInUser()))
                .arg(m_session.loggedInUser())
                .arg(m_clock.elapsed())
@@ -492,6 +514,20 @@ TourDriver::Action TourDriver::rest(int ms)
     return [this, ms](Next next) { QTimer::singleShot(ms, this, next); };
 }
 
+TourDriver::Action TourDriver::type(const QString& text)
+{
+    return [this, text](Next next) {
+        m_pointer.type(text, [this, next](bool ok, const QString& error) { ok ? next() : fail(error); });
+    };
+}
+
+TourDriver::Action TourDriver::key(const QString& name)
+{
+    return [this, name](Next next) {
+        m_pointer.key(name, [this, next](bool ok, const QString& error) { ok ? next() : fail(error); });
+    };
+}
+
 TourDriver::Action TourDriver::note(std::function<void()> doIt)
 {
     return [doIt](Next next) {
@@ -524,16 +560,34 @@ TourDriver::Action TourDriver::waitUntil(std::function<bool()> condition, int ti
     };
 }
 
+QImage TourDriver::grab(QScreen* screen)
+{
+    // In the format the checks compare in, converted once for all of them; in the
+    // screen's device pixels.
+    QImage shot = screen->grabWindow(0).toImage().convertToFormat(QImage::Format_ARGB32);
+    shot.setDevicePixelRatio(1);
+    return shot;
+}
+
 TourDriver::Action TourDriver::screenshot(std::function<void(const QImage&)> checks)
 {
-    return [this, checks](Next next) {
-        QScreen* screen = QGuiApplication::primaryScreen();
-        // In the format the checks compare in, converted once for all of them.
-        const QImage shot = screen->grabWindow(0).toImage().convertToFormat(QImage::Format_ARGB32);
+    return screenshotOf([] { return QGuiApplication::primaryScreen(); }, std::move(checks));
+}
+
+TourDriver::Action TourDriver::screenshotOf(std::function<QScreen*()> screenOf,
+                                            std::function<void(const QImage&)> checks)
+{
+    return [this, screenOf, checks](Next next) {
+        QScreen* screen = screenOf();
+        if (!screen) {
+            fail(QStringLiteral("no such screen"));
+            return;
+        }
+        const QImage shot = grab(screen);
         checks(shot);
         // A grab of the screen holds no pointer; the saved picture shows where it is.
         QImage saved = shot.convertToFormat(QImage::Format_RGB32);
-        drawPointer(saved, m_pointer.position());
+        drawPointer(saved, screenshotcheck::inShot(m_pointer.position(), screen));
         Stage& stage = m_stages[m_stage];
         stage.screenshot = stage.id + QStringLiteral(".png");
         if (!saved.save(QDir(m_folder).filePath(stage.screenshot))) {
@@ -640,19 +694,29 @@ QPoint TourDriver::badgeOnScreen(IndicatorView view, UID_T uid, const QString& h
     return BadgeRowDelegate::badgeCentre(row, m_session.kit().painter().paintRow(view, uid).cells, handlerClass);
 }
 
-void TourDriver::checkBadgesDrawn(const QImage& shot, IndicatorView view, UID_T uid)
+void TourDriver::checkBadgesDrawn(const QImage& shot, IndicatorView view, UID_T uid, QScreen* screen)
 {
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const qreal ratio = screen->devicePixelRatio();
     const QRect row = badgeRowOnScreen(view, uid);
     const QString where = view == IndicatorView::UserList ? QStringLiteral("channel tree")
                         : view == IndicatorView::MicQueue ? QStringLiteral("mic queue")
                                                           : QStringLiteral("on-air card");
     // What the handlers paint for the row now, drawn apart on the row's background
-    // (taken from the row's empty right end, which shows a hover or selection too):
-    // it must be on the screen at the row's badge place.
-    const QColor background = shot.pixelColor(row.right() - 2, row.center().y());
-    QImage expected(row.size(), QImage::Format_ARGB32_Premultiplied);
+    // (taken from the row's empty right end, which shows a hover or selection too), in
+    // the screen's device pixels on the same pixel grid as the row (at a fractional
+    // ratio a row may start within a device pixel): it must be on the screen at the
+    // row's badge place.
+    const QPointF exact = (QPointF(row.topLeft()) - QPointF(screen->geometry().topLeft())) * ratio;
+    const QPoint rowInShot(int(std::floor(exact.x())), int(std::floor(exact.y())));
+    const QColor background =
+        shot.pixelColor(screenshotcheck::inShot(QPoint(row.right() - 2, row.center().y()), screen));
+    QImage expected(row.size() * ratio + QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
+    expected.setDevicePixelRatio(ratio);
     expected.fill(background);
     QPainter painter(&expected);
+    painter.translate((exact - QPointF(rowInShot)) / ratio);
     const QPoint origin = BadgeRowDelegate::badgeOrigin(QRect(QPoint(0, 0), row.size()));
     const QList<HeadlessRowPainter::Cell> cells =
         m_session.kit().painter().paintCells(painter, origin, row.height(), view, uid);
@@ -661,13 +725,15 @@ void TourDriver::checkBadgesDrawn(const QImage& shot, IndicatorView view, UID_T 
     for (const HeadlessRowPainter::Cell& cell : cells)
         if (cell.painted > 0)
             handlers.append(QStringLiteral("%1 %2 px").arg(cell.handlerClass).arg(cell.painted));
-    const QRect badges(origin, QSize(BadgeRowDelegate::badgeExtent(cells), row.height()));
-    const QImage drawn = expected.copy(badges);
+    const QRect badges(QPoint(int(std::floor(origin.x() * ratio)), 0),
+                       QSize(int(std::ceil(BadgeRowDelegate::badgeExtent(cells) * ratio)), int(row.height() * ratio)));
+    QImage drawn = expected.copy(badges);
+    drawn.setDevicePixelRatio(1);
     int art = 0; // pixels where a badge shows, not the background
     for (int y = 0; y < drawn.height(); ++y)
         for (int x = 0; x < drawn.width(); ++x)
             art += drawn.pixel(x, y) != background.rgba() ? 1 : 0;
-    const screenshotcheck::Match match = screenshotcheck::compare(shot, drawn, row.topLeft() + badges.topLeft());
+    const screenshotcheck::Match match = screenshotcheck::compare(shot, drawn, rowInShot + badges.topLeft());
     check(!handlers.isEmpty() && art >= 32 && match.fraction() >= kEnoughAlike,
           QStringLiteral("%1 row of %2 (%3) shows its badges [%4]: %5 of %6 pixels alike, %7 of them badge art")
               .arg(where, m_session.nickOf(uid), QString::number(uid), handlers.join(QStringLiteral(", ")),
@@ -679,8 +745,10 @@ KivFrameWindow* TourDriver::openCard() const
     return visibleFrameWindows().value(0, nullptr);
 }
 
-void TourDriver::checkCard(const QImage& shot, UID_T uid, int kind)
+void TourDriver::checkCard(const QImage& shot, UID_T uid, int kind, QScreen* screen)
 {
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
     KivFrameWindow* card = openCard();
     check(card != nullptr, QStringLiteral("a card window is open"));
     if (!card)
@@ -688,14 +756,21 @@ void TourDriver::checkCard(const QImage& shot, UID_T uid, int kind)
     const glimmerix::backend::UserRecord* user = m_session.data().user(uid);
     const bool medals = user && user->noble && !user->noble->medals.isEmpty();
     const QSize size(kCardWidth, cardHeight(kind, medals));
-    const QRect expected = screenshotcheck::expectedCardGeometry(m_hoverPoint, size, shot.size());
-    check(card->geometry() == expected,
+    const QRect expected = screenshotcheck::expectedCardGeometry(m_hoverPoint, size, screen->geometry());
+    // At a fractional ratio Qt reports a window's logical geometry from its device pixels,
+    // rounded: a pixel off either way.
+    const int slack = screen->devicePixelRatio() == std::floor(screen->devicePixelRatio()) ? 0 : 1;
+    const QRect placed = card->geometry();
+    check(qAbs(placed.left() - expected.left()) <= slack && qAbs(placed.top() - expected.top()) <= slack
+              && qAbs(placed.right() - expected.right()) <= slack && qAbs(placed.bottom() - expected.bottom()) <= slack,
           QStringLiteral("the %1 card is %2, placed for the hover at %3 (expected %4)")
               .arg(kind == 0 ? QStringLiteral("singer") : QStringLiteral("noble"), rectText(card->geometry()),
                    pointText(m_hoverPoint), rectText(expected)));
+    QImage drawn = card->renderToImage(screen->devicePixelRatio());
+    drawn.setDevicePixelRatio(1);
     const screenshotcheck::Match match =
-        screenshotcheck::compare(shot, card->renderToImage(), card->geometry().topLeft());
-    check(match.opaquePixels > size.width() * size.height() / 2 && match.fraction() >= kEnoughAlike,
+        screenshotcheck::compare(shot, drawn, screenshotcheck::inShot(card->geometry().topLeft(), screen));
+    check(match.opaquePixels > drawn.width() * drawn.height() / 2 && match.fraction() >= kEnoughAlike,
           QStringLiteral("the screenshot shows the card there: %1 of %2 of its pixels")
               .arg(match.matching)
               .arg(match.opaquePixels));

@@ -14,24 +14,30 @@
 
 #include <functional>
 
+class QScreen;
+
 class KivFrameWindow;
 class MainWindow;
 class QAbstractItemView;
 class QWidget;
 class SandboxSession;
 
-// The sandbox's scripted tour, with the real pointer on a real X display: enter the
-// channel, rest on a singer badge, on a noble badge and on the own noble badge (each
-// opens its card), click a live notice button in the mic queue, click a link on a
-// card and see where it landed, leave the channel.
-// Each stage ends with a screenshot of the whole screen in the folder, checked for
-// what it must show; summary.txt lists per stage what the screenshot shows, the
+// The sandbox's scripted tour, with the real pointer and keyboard on a real X display:
+// enter the channel, rest on a singer badge, on a noble badge and on the own noble badge
+// (each opens its card), click a live notice button in the mic queue, click a link on a
+// card and see where it landed, leave the channel; then a card on the second screen,
+// typing while a card is open, Escape. The other sets run on desktops of their own:
+// "scale" a card at the screen's scale factor, checked against the twice-size pictures,
+// "no-compositor" a card where nothing composites.
+// Each stage ends with a screenshot of a screen in the folder, checked for what it must
+// show; summary.txt (summary-<set>.txt) lists per stage what the screenshot shows, the
 // requests and answers that crossed meanwhile, and the checks.
 class TourDriver : public QObject
 {
     Q_OBJECT
 public:
-    TourDriver(SandboxSession& session, MainWindow& window, QString folder, QObject* parent = nullptr);
+    TourDriver(SandboxSession& session, MainWindow& window, QString folder, QString set = QStringLiteral("main"),
+               QObject* parent = nullptr);
     ~TourDriver() override;
 
     void start();
@@ -67,6 +73,15 @@ private:
     Stage noticeStage();
     Stage cardLinkStage();
     Stage leaveStage();
+    // The card on the desktops people have (desktopstages.cpp).
+    Stage secondScreenStage();
+    Stage typingStage();
+    Stage escapeStage();
+    Stage scaleStage();
+    Stage noCompositorStage();
+    QList<Action> enterActions();
+    QList<Action> restOnAurorasLevelBadge();
+    QList<Action> leaveTheCard();
     void runNext();
     void fail(const QString& why);
     void finish();
@@ -78,7 +93,14 @@ private:
     Action rest(int ms);
     Action waitUntil(std::function<bool()> condition, int timeoutMs, QString what);
     Action screenshot(std::function<void(const QImage&)> checks);
+    // A screenshot of the screen the getter names (the primary one above).
+    Action screenshotOf(std::function<QScreen*()> screen, std::function<void(const QImage&)> checks);
+    static QImage grab(QScreen* screen);
     Action note(std::function<void()> doIt);
+    Action type(const QString& text);
+    Action key(const QString& name);
+    // The window filling the screen, once the window manager has put it there.
+    QList<Action> moveWindowTo(std::function<QScreen*()> screen);
 
     // Where things are on the screen.
     QPoint centreOf(const QString& widgetName) const;
@@ -97,8 +119,10 @@ private:
 
     // Checks on a screenshot; each adds a line to the stage.
     void check(bool ok, const QString& what);
-    void checkBadgesDrawn(const QImage& shot, IndicatorView view, UID_T uid);
-    void checkCard(const QImage& shot, UID_T uid, int kind);
+    void checkBadgesDrawn(const QImage& shot, IndicatorView view, UID_T uid, QScreen* screen = nullptr);
+    void checkCard(const QImage& shot, UID_T uid, int kind, QScreen* screen = nullptr);
+    void checkTwiceSizeBadge(const QImage& shot, UID_T uid, QScreen* screen);
+    void checkNothingBlackAroundTheCard(const QImage& shot);
     void checkCardWidget(const QString& name, bool visible, const QString& text = QString());
     KivFrameWindow* openCard() const;
     int stageWireStart() const;
@@ -106,6 +130,10 @@ private:
     SandboxSession& m_session;
     MainWindow& m_window;
     QString m_folder;
+    QString m_set;
+    QImage m_beforeCard; // the screen before a card opened (no-compositor set)
+    bool m_cardTookFocus = false;
+    QObject* m_escapeCounter = nullptr; // counts the Escape presses the typed-in field receives
     PointerDriver m_pointer;
     QList<Stage> m_stages;
     int m_stage = 0;

@@ -1,5 +1,6 @@
 #include "glimmerixtipsmgr.h"
 
+#include "cardframe.h"
 #include "cardsites.h"
 #include "entryapi.h"
 #include "modulemgr.h"
@@ -43,9 +44,7 @@ bool GlimmerixTipsMgr::showTips(UID_T uid, const QPoint& topLeft, QWidget* paren
     m_pTipsFrame = creator->createFromXml(kTipsLayout, QString(), parent);
     if (!m_pTipsFrame)
         return false;
-    m_pTipsFrame->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-    m_pTipsFrame->setAttribute(Qt::WA_TranslucentBackground);
-    m_pTipsFrame->setAttribute(Qt::WA_DeleteOnClose);
+    glimmerix::prepareFloatingFrame(m_pTipsFrame.data());
     if (auto* know = m_pTipsFrame->findChild<KivLabelWidget*>(QStringLiteral("knowLabel"))) {
         know->setProperty("property_uid", QVariant::fromValue<qulonglong>(uid));
         connect(know, SIGNAL(clicked()), this, SLOT(onKnowLabelClicked()), Qt::UniqueConnection);
@@ -55,6 +54,7 @@ bool GlimmerixTipsMgr::showTips(UID_T uid, const QPoint& topLeft, QWidget* paren
     if (auto* background = m_pTipsFrame->findChild<KivFrameItemEx*>(QStringLiteral("TipsBg")))
         connect(background, SIGNAL(leaved()), this, SLOT(onMouseleaveWnd()), Qt::UniqueConnection);
     m_pTipsFrame->setRealFrameGeometry(QRect(topLeft, m_pTipsFrame->size()));
+    m_pTipsFrame->updateShape();
     m_pTipsFrame->show();
     m_closeCheck.start(kCloseCheckInterval);
     return true;

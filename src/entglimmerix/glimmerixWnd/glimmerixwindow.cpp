@@ -3,6 +3,8 @@
 #include "GlimmerixProtocol.h"
 #include "badgetexts.h"
 #include "cardaudioplayer.h"
+#include "cardframe.h"
+#include "cardscreen.h"
 #include "cardspeech.h"
 #include "entryapi.h"
 #include "glimmerixonair.h"
@@ -53,6 +55,7 @@ GlimmerixWindow::GlimmerixWindow(GlimmerixWndManager* manager)
     , m_pToolTip(new KivTextToolTip(this))
     , m_sites(CardSites::fromSettings())
 {
+    connect(&m_escapeFilter, &CardEscapeFilter::escapePressed, this, &GlimmerixWindow::closeEvent);
 }
 
 GlimmerixWindow::~GlimmerixWindow()
@@ -105,9 +108,7 @@ void GlimmerixWindow::CreateCoreWindow(const QString& layoutPath, QWidget* paren
         GLOG(kLogInfo, "GlimmerixWindow::CreateCoreWindow") << "createFrom xml return null";
         return;
     }
-    m_pFrame->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-    m_pFrame->setAttribute(Qt::WA_TranslucentBackground);
-    m_pFrame->setAttribute(Qt::WA_DeleteOnClose);
+    glimmerix::prepareFloatingFrame(m_pFrame.data());
     m_pFrame->hide();
     indexWidgets();
 }
@@ -310,7 +311,7 @@ void GlimmerixWindow::fillSingerInfo(const SingerInfo& info)
     int level = 0;
     if (ModuleMgr::instance()) {
         if (OnAirCardMgr* mgr = cardMgr())
-            level = mgr->singerLevel(UID_T(m_cardUid));
+            level = mgr->singerLevel(mgr->cardUser(m_cardUid));
     }
     if (static_cast<unsigned>(level) > unsigned(glimmerix::kSingerLevelCap))
         level = glimmerix::kSingerLevelCap;
@@ -329,16 +330,23 @@ void GlimmerixWindow::setActivityVisible(bool visible)
 
 QPoint GlimmerixWindow::placement(int x, int y, const QSize& size, int frameWidth, const QSize& screenSize)
 {
-    if (y > screenSize.height() / 2) {
+    return placement(x, y, size, frameWidth, QRect(QPoint(0, 0), screenSize));
+}
+
+QPoint GlimmerixWindow::placement(int x, int y, const QSize& size, int frameWidth, const QRect& screen)
+{
+    x -= screen.x();
+    y -= screen.y();
+    if (y > screen.height() / 2) {
         y = y + kOpenAboveCursorShift - size.height();
         x -= kCursorInset;
     } else {
         x -= kCursorInset;
         y -= kCursorInset;
     }
-    if (x + frameWidth >= screenSize.width())
-        x = screenSize.width() - size.width();
-    return QPoint(x, y);
+    if (x + frameWidth >= screen.width())
+        x = screen.width() - size.width();
+    return QPoint(x + screen.x(), y + screen.y());
 }
 
 void GlimmerixWindow::show(int x, int y, const QSize& size)
@@ -350,16 +358,25 @@ void GlimmerixWindow::show(int x, int y, const QSize& size)
         return;
     GLOG(kLogInfo, "GlimmerixWindow::show") << "begin showwindow";
     connectWidgets();
-    // Ported from the desktop widget's screen geometry: the primary screen's.
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const QSize screenSize = screen ? screen->geometry().size() : QSize();
-    const QPoint topLeft = placement(x, y, size, m_pFrame->width(), screenSize);
+    // On the screen under the pointer, in its coordinates: with two monitors the card
+    // opens where the hover was, not by the primary screen's size.
+    QScreen* screen = glimmerix::screenFor(QPoint(x, y));
+    const QRect area = screen ? screen->geometry() : QRect();
+    const QPoint topLeft = placement(x, y, size, m_pFrame->width(), area);
+    if (screen)
+        m_pFrame->setScreen(screen);
     // Placed and sized before it is shown: the card never appears at the layout's full
     // height or in the wrong place, and is laid out once, at its own size.
     m_pFrame->setRealFrameGeometry(QRect(topLeft, size));
+    if (m_pImageCtrl && screen)
+        m_pImageCtrl->setDevicePixelRatio(screen->devicePixelRatio());
+    m_pFrame->updateShape();
     m_pFrame->show();
     CardSpeech::announceOpened(m_pFrame.data());
-    KivWinAPI::setWindowPos(m_pFrame.data(), KivWinAPI::Top, 0, 0, 0, 0, KivWinAPI::NoMove | KivWinAPI::NoSize);
+    // Raised without being activated: the keyboard stays where the user types.
+    KivWinAPI::setWindowPos(m_pFrame.data(), KivWinAPI::Top, 0, 0, 0, 0,
+                            KivWinAPI::NoMove | KivWinAPI::NoSize | KivWinAPI::NoActivate);
+    m_escapeFilter.watch();
 }
 
 void GlimmerixWindow::connectWidgets()
@@ -591,6 +608,7 @@ bool GlimmerixWindow::isCursorInWindow() const
 void GlimmerixWindow::closeWindow()
 {
     disconnect(this, nullptr, nullptr, nullptr);
+    m_escapeFilter.stop();
     if (m_pFrame)
         m_pFrame->close();
     m_pAudioPlayer->stop();

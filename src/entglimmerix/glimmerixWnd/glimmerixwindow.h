@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cardescapefilter.h"
 #include "cardsites.h"
 #include "globaldef.h"
 #include "onaircardrecords.h"
@@ -9,6 +10,7 @@
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
+#include <QRect>
 #include <QSize>
 #include <QString>
 
@@ -55,6 +57,7 @@ public:
     UserImageShowController* imageController() const;
     CardAudioPlayer* audioPlayer() const { return m_pAudioPlayer.get(); }
     bool isSubscribed() const { return m_bSubscribed; }
+    const CardEscapeFilter& escapeFilter() const { return m_escapeFilter; }
     int volume() const { return m_volume; }
     const CardSites& sites() const { return m_sites; }
 
@@ -66,6 +69,9 @@ public:
     // The card's top-left corner for a hover at (x, y) on a screen of screenSize: above
     // the cursor on the lower half of the screen, else below it; kept off the right edge.
     static QPoint placement(int x, int y, const QSize& size, int frameWidth, const QSize& screenSize);
+    // The same on a screen anywhere on the desktop (global coordinates): the rule works in
+    // the screen's own coordinates, so one screen at (0, 0) places as above.
+    static QPoint placement(int x, int y, const QSize& size, int frameWidth, const QRect& screen);
 
 Q_SIGNALS:
     void closeEvent();
@@ -129,4 +135,5 @@ private:
     int m_volume = 10000;
     KivTextToolTip* m_pToolTip;
     CardSites m_sites;
+    CardEscapeFilter m_escapeFilter;
 };

@@ -5,6 +5,8 @@
 #include "kivfw/kivpushbutton.h"
 #include "kivfw/kivtheme.h"
 
+#include <cmath>
+
 UserImageShowController::UserImageShowController(int photoLimit, KivFrameWindow* frame, QObject* parent)
     : QObject(parent)
     , m_photoLimit(photoLimit)
@@ -40,21 +42,44 @@ void UserImageShowController::addImage(const QString& path)
     // The picture always shows the first photo that arrived: read and cropped once, not
     // again for every later photo.
     if (m_photos.size() == 1)
-        m_firstPhoto = coverCrop(m_photos.constFirst(), kPhotoWidth, kPhotoHeight);
+        showFirstPhoto();
+    else
+        m_pPicture->setPixmap(m_firstPhoto);
+}
+
+void UserImageShowController::showFirstPhoto()
+{
+    m_firstPhoto = coverCrop(m_photos.constFirst(), kPhotoWidth, kPhotoHeight, m_ratio);
     m_pPicture->setPixmap(m_firstPhoto);
 }
 
-QPixmap UserImageShowController::coverCrop(const QString& path, int w, int h)
+void UserImageShowController::setDevicePixelRatio(qreal ratio)
 {
-    return coverCrop(KivTheme::getImage(path), w, h);
+    if (ratio <= 0 || ratio == m_ratio)
+        return;
+    m_ratio = ratio;
+    if (!m_photos.isEmpty() && m_pPicture)
+        showFirstPhoto();
 }
 
-QPixmap UserImageShowController::coverCrop(const QPixmap& pixmap, int w, int h)
+QPixmap UserImageShowController::coverCrop(const QString& path, int w, int h, qreal ratio)
+{
+    return coverCrop(KivTheme::getImage(path), w, h, ratio);
+}
+
+QPixmap UserImageShowController::coverCrop(const QPixmap& pixmap, int w, int h, qreal ratio)
 {
     if (pixmap.isNull() || w == 0 || h == 0 || pixmap.width() <= 0 || pixmap.height() <= 0)
         return pixmap;
-    const double ratio = double(w) / pixmap.width();
-    if (pixmap.height() * ratio < h) {
+    if (ratio > 1.0) {
+        // Whole device pixels that stay within the area: at 1.5 a 197-pixel height is 295
+        // device pixels, drawn unscaled rather than resampled to fit.
+        QPixmap crop = coverCrop(pixmap, int(std::floor(w * ratio)), int(std::floor(h * ratio)));
+        crop.setDevicePixelRatio(ratio);
+        return crop;
+    }
+    const double widthScale = double(w) / pixmap.width();
+    if (pixmap.height() * widthScale < h) {
         const QPixmap scaled = pixmap.scaledToHeight(h, Qt::SmoothTransformation);
         const int x = int((int(double(scaled.width()) * h / scaled.height()) - w) * 0.5);
         return scaled.copy(x, 0, w, h);

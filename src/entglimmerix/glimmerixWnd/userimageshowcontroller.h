@@ -27,12 +27,18 @@ public:
     void addImage(const QString& path);
     const QStringList& photos() const { return m_photos; }
     int currentIndex() const { return m_currentIndex; }
+    // The device pixel ratio of the screen the card is shown on: above 1 the photo is
+    // cropped in that many device pixels from the downloaded picture (cropped again when
+    // the ratio changes).
+    void setDevicePixelRatio(qreal ratio);
+    qreal devicePixelRatio() const { return m_ratio; }
 
     // The picture at path scaled to cover w x h, centred, the surplus cut off on one
     // axis. A picture that cannot be read, or an empty area, is answered unchanged.
-    static QPixmap coverCrop(const QString& path, int w, int h);
+    // At a ratio above 1 the area is w x h logical pixels in device pixels.
+    static QPixmap coverCrop(const QString& path, int w, int h, qreal ratio = 1.0);
     // The same on a picture already in memory.
-    static QPixmap coverCrop(const QPixmap& pixmap, int w, int h);
+    static QPixmap coverCrop(const QPixmap& pixmap, int w, int h, qreal ratio = 1.0);
 
 public Q_SLOTS:
     void onPreImgBtnClicked();
@@ -43,12 +49,14 @@ public Q_SLOTS:
 
 private:
     void page(int step);
+    void showFirstPhoto();
     void setButtonsVisible(bool previous, bool next);
 
     int m_photoLimit;
     int m_currentIndex = 0;
     QStringList m_photos;
     QPixmap m_firstPhoto; // m_photos' first, as the picture shows it
+    qreal m_ratio = 1.0;
     QPointer<KivImageWidget> m_pPicture;
     QPointer<KivPushButton> m_pPrevious;
     QPointer<KivPushButton> m_pNext;

@@ -9,6 +9,10 @@
 #include "glimmerixonmaixu.h"
 #include "onaircardmgr.h"
 
+#include "kivfw/kivtheme.h"
+
+#include <QPainter>
+
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -146,6 +150,52 @@ private Q_SLOTS:
         QVERIFY(badge("0") != badge("1"));
         m_host.addUser(801, QStringLiteral("s"), {});
         QCOMPARE(m_host.kit().painter().paintRow(IndicatorView::OnAirCard, 801).cells.first().width, 0);
+    }
+
+    void badgesInDevicePixels_data()
+    {
+        QTest::addColumn<qreal>("ratio");
+        QTest::addColumn<qreal>("originX"); // where the row starts, in the row's pixels
+        QTest::addColumn<int>("deviceX");   // where the badge lands, in device pixels
+        QTest::newRow("ratio 1") << 1.0 << 0.0 << 0;
+        QTest::newRow("ratio 2") << 2.0 << 0.0 << 0;
+        QTest::newRow("ratio 1.5, on a whole device pixel") << 1.5 << 0.5 << 1;
+        QTest::newRow("ratio 2, half a pixel in") << 2.0 << 0.5 << 1;
+    }
+
+    // A badge covers its 16 x 16 in device pixels: at 2 exactly its twice-size picture, at
+    // 1.5 that picture scaled down, at 1 the picture itself; painted again, nothing is
+    // loaded again.
+    void badgesInDevicePixels()
+    {
+        QFETCH(qreal, ratio);
+        QFETCH(qreal, originX);
+        QFETCH(int, deviceX);
+        const QString small = QStringLiteral(":/theme/entglimmerix/resources/image/newlv/small/25.png");
+        QImage expected(ratio > 1 ? KivTheme::twiceSizePath(small) : small);
+        const QSize device = QSize(16, 16) * ratio;
+        if (expected.size() != device)
+            expected = expected.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        m_host.addUser(820, QStringLiteral("s"), {{20, "25"}});
+        const auto paint = [&] {
+            QImage row(QSize(40, 16) * ratio, QImage::Format_ARGB32_Premultiplied);
+            row.setDevicePixelRatio(ratio);
+            row.fill(Qt::transparent);
+            QPainter painter(&row);
+            // As a host that scales its pictures smoothly paints: between device pixels the
+            // badge would be resampled.
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            m_host.kit().painter().paintCells(painter, QPointF(originX, 0), 16, IndicatorView::OnAirCard, 820);
+            return row;
+        };
+        const QImage row = paint();
+        QImage badge = row.copy(QRect(QPoint(deviceX, 0), device));
+        badge.setDevicePixelRatio(1);
+        // Compared as premultiplied, the form in which a pixmap keeps and a row draws it.
+        QCOMPARE(badge, expected.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+        const int cached = mgr()->badgePixmaps().size();
+        paint();
+        QCOMPARE(mgr()->badgePixmaps().size(), cached);
     }
 
     void micQueueBadge()

@@ -1,7 +1,9 @@
 // The card window's rules that need no card: the music box volume level, the plate
-// style table, the photo crop, the placement beside the cursor, the renewal strip's
-// text, the page addresses, and the photo strip's list on a card built from the layout.
+// style table, the photo crop (in device pixels too), the placement beside the cursor on
+// the pointer's screen, the renewal strip's text, the page addresses, and the photo
+// strip's list on a card built from the layout.
 #include "cardaudioplayer.h"
+#include "cardscreen.h"
 #include "cardsites.h"
 #include "glimmerixtestmain.h"
 #include "glimmerixwindow.h"
@@ -187,6 +189,84 @@ private Q_SLOTS:
         QFETCH(QSize, screen);
         QFETCH(QPoint, topLeft);
         QCOMPARE(GlimmerixWindow::placement(hover.x(), hover.y(), card, 270, screen), topLeft);
+    }
+
+    void coverCropInDevicePixels_data()
+    {
+        QTest::addColumn<qreal>("ratio");
+        QTest::addColumn<QSize>("pixels");
+        QTest::newRow("ratio 2") << 2.0 << QSize(524, 394);
+        QTest::newRow("ratio 1.5: whole pixels within the area") << 1.5 << QSize(393, 295);
+    }
+    // Above ratio 1 the photo is cropped from the whole picture in device pixels, and it
+    // covers the photo area's logical size.
+    void coverCropInDevicePixels()
+    {
+        QFETCH(qreal, ratio);
+        QFETCH(QSize, pixels);
+        const QPixmap photo = striped(800, 400);
+        const QPixmap crop = UserImageShowController::coverCrop(photo, 262, 197, ratio);
+        QCOMPARE(crop.size(), pixels);
+        QCOMPARE(crop.devicePixelRatio(), ratio);
+        QImage expected = UserImageShowController::coverCrop(photo, pixels.width(), pixels.height()).toImage();
+        expected.setDevicePixelRatio(ratio);
+        QCOMPARE(crop.toImage(), expected);
+        QCOMPARE(UserImageShowController::coverCrop(photo, 262, 197, 1.0).size(), QSize(262, 197));
+    }
+
+    void placementOnScreens_data()
+    {
+        QTest::addColumn<QRect>("screen");
+        QTest::addColumn<QPoint>("hover");
+        QTest::addColumn<QSize>("card");
+        QTest::addColumn<QPoint>("topLeft");
+        const QRect right(1920, 0, 1920, 1080);
+        const QRect lower(0, 1080, 1920, 1080);
+        const QRect leftBelow(-1280, 200, 1280, 1024);
+        QTest::newRow("side by side: upper half") << right << QPoint(2500, 300) << QSize(270, 305) << QPoint(2480, 280);
+        QTest::newRow("side by side: lower half, right edge")
+            << right << QPoint(3800, 900) << QSize(270, 305) << QPoint(3570, 605);
+        QTest::newRow("stacked: lower screen's upper half")
+            << lower << QPoint(500, 1200) << QSize(270, 305) << QPoint(480, 1180);
+        QTest::newRow("stacked: lower screen's lower half")
+            << lower << QPoint(500, 1700) << QSize(270, 305) << QPoint(480, 1405);
+        QTest::newRow("negative x: kept off its right edge")
+            << leftBelow << QPoint(-80, 1100) << QSize(270, 305) << QPoint(-270, 805);
+        QTest::newRow("negative x: upper half")
+            << leftBelow << QPoint(-1000, 400) << QSize(270, 262) << QPoint(-1020, 380);
+    }
+    // The rule in the screen's own coordinates: wholly on the pointer's screen, the
+    // pointer inside the card.
+    void placementOnScreens()
+    {
+        QFETCH(QRect, screen);
+        QFETCH(QPoint, hover);
+        QFETCH(QSize, card);
+        QFETCH(QPoint, topLeft);
+        QCOMPARE(GlimmerixWindow::placement(hover.x(), hover.y(), card, 270, screen), topLeft);
+        const QRect placed(topLeft, card);
+        QVERIFY(screen.contains(placed));
+        QVERIFY(placed.contains(hover));
+    }
+
+    void screenForAPoint_data()
+    {
+        QTest::addColumn<QPoint>("point");
+        QTest::addColumn<int>("index");
+        QTest::newRow("on the first") << QPoint(10, 10) << 0;
+        QTest::newRow("on the second, right") << QPoint(1920, 500) << 1;
+        QTest::newRow("in the gap below the smaller one: the nearest") << QPoint(2500, 1000) << 1;
+        QTest::newRow("in the gap, nearer the first") << QPoint(1950, 1070) << 0;
+        QTest::newRow("far left") << QPoint(-500, 300) << 0;
+        QTest::newRow("far right") << QPoint(9000, 100) << 1;
+    }
+    void screenForAPoint()
+    {
+        QFETCH(QPoint, point);
+        QFETCH(int, index);
+        const QList<QRect> screens{QRect(0, 0, 1920, 1080), QRect(1920, 0, 1280, 720)};
+        QCOMPARE(glimmerix::screenIndexFor(point, screens), index);
+        QCOMPARE(glimmerix::screenIndexFor(point, {}), -1);
     }
 
     void renewalTip_data()

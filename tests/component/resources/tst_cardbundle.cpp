@@ -121,6 +121,7 @@ class TestCardBundle : public QObject
 
 private Q_SLOTS:
     void bundleHoldsTheCatalogue();
+    void twiceSizeBundleDrawsEachPictureAtTwiceItsSize();
     void layoutsAreStoredAsTheyMustBe_data();
     void layoutsAreStoredAsTheyMustBe();
     void everyLayoutBuilds_data();
@@ -157,6 +158,53 @@ void TestCardBundle::bundleHoldsTheCatalogue()
         QCOMPARE(image.size(), expected.value(picture));
     }
     QCOMPARE(pictures.size(), 215);
+}
+
+namespace {
+
+// The mean difference per colour channel (premultiplied) between two pictures of a size.
+double meanDifference(const QImage& a, const QImage& b)
+{
+    const QImage left = a.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage right = b.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    qint64 sum = 0;
+    for (int y = 0; y < left.height(); ++y) {
+        for (int x = 0; x < left.width(); ++x) {
+            const QRgb p = left.pixel(x, y);
+            const QRgb q = right.pixel(x, y);
+            sum += qAbs(qRed(p) - qRed(q)) + qAbs(qGreen(p) - qGreen(q)) + qAbs(qBlue(p) - qBlue(q))
+                 + qAbs(qAlpha(p) - qAlpha(q));
+        }
+    }
+    return double(sum) / (4.0 * left.width() * left.height());
+}
+
+} // namespace
+
+// Every picture has its twice-size form in a root of its own, which holds nothing else;
+// halved, it is the same artwork as the picture (drawn whole, not a corner of it: the
+// small badges, mostly text, differ most, by about 12 per channel).
+void TestCardBundle::twiceSizeBundleDrawsEachPictureAtTwiceItsSize()
+{
+    const QString twiceRoot = QStringLiteral(":/theme@2x/entglimmerix/resources/image/");
+    const QHash<QString, QSize> expected = catalogue();
+    int pictures = 0;
+    QDirIterator it(QStringLiteral(":/theme@2x/entglimmerix/resources/"), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QVERIFY2(path.startsWith(twiceRoot), qPrintable(path));
+        QVERIFY2(expected.contains(path.mid(twiceRoot.size())), qPrintable(path));
+        ++pictures;
+    }
+    QCOMPARE(pictures, 215);
+    for (auto entry = expected.cbegin(); entry != expected.cend(); ++entry) {
+        const QImage twice(twiceRoot + entry.key());
+        QCOMPARE(twice.size(), entry.value() * 2);
+        QCOMPARE(KivTheme::twiceSizePath(kImages + entry.key()), twiceRoot + entry.key());
+        const QImage halved = twice.scaled(entry.value(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const double difference = meanDifference(halved, QImage(kImages + entry.key()));
+        QVERIFY2(difference < 20, qPrintable(QStringLiteral("%1: %2").arg(entry.key()).arg(difference)));
+    }
 }
 
 void TestCardBundle::layoutsAreStoredAsTheyMustBe_data()

@@ -70,6 +70,7 @@ private:
     bool clickCard(const QJsonObject& step, QString* error);
     bool saveCard(const QJsonObject& step, QString* error);
     bool screen(const QJsonObject& step, QString* error);
+    bool screens(const QJsonArray& list, QString* error);
     bool mark(const QJsonObject& step, QString* error);
     bool expect(const QJsonObject& step, QString* error);
 

@@ -10,7 +10,7 @@ KivFrameItem::~KivFrameItem() = default;
 void KivFrameItem::setImage(const QString& path)
 {
     m_imagePath = path;
-    m_pixmap = KivTheme::getImage(path);
+    m_picture.setPath(path);
     update();
 }
 
@@ -22,7 +22,7 @@ void KivFrameItem::setFrameType(int frameType)
 
 void KivFrameItem::paintContent(QPainter* painter, const QRectF& rect)
 {
-    KivTheme::drawImage(painter, rect, m_pixmap, m_frameType);
+    KivTheme::drawImage(painter, rect, m_picture.forPainter(painter), m_frameType);
 }
 
 KivFrameItemEx::KivFrameItemEx(QGraphicsItem* parent)

@@ -2,7 +2,9 @@
 
 #include "kivfw/kivtheme.h"
 #include "kivfw/kivwidget.h"
+#include "kivfw/kivwinapi.h"
 
+#include <QBitmap>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGraphicsLayout>
@@ -64,7 +66,7 @@ KivFrameWindow::~KivFrameWindow()
 void KivFrameWindow::setBackgroundImage(const QString& path)
 {
     m_backgroundPath = path;
-    m_background = KivTheme::getImage(path);
+    m_background.setPath(path);
     viewport()->update();
 }
 
@@ -89,10 +91,35 @@ void KivFrameWindow::updateLayoutNow()
     activateLayouts(m_root);
 }
 
+void KivFrameWindow::updateShape()
+{
+    if (KivWinAPI::desktopComposites(this)) {
+        clearMask();
+        return;
+    }
+    // In logical pixels, the grid the window's shape is given in.
+    setMask(opaqueRegion(renderToImage(1.0)));
+}
+
+QRegion KivFrameWindow::opaqueRegion(const QImage& image)
+{
+    if (image.isNull())
+        return QRegion();
+    // The mask of pixels whose alpha is 128 or more (threshold, no dithering).
+    return QRegion(QBitmap::fromImage(image.createAlphaMask(Qt::ThresholdAlphaDither)));
+}
+
 QImage KivFrameWindow::renderToImage()
 {
+    return renderToImage(devicePixelRatio());
+}
+
+QImage KivFrameWindow::renderToImage(qreal devicePixelRatio)
+{
     updateLayoutNow();
-    QImage image(size(), QImage::Format_ARGB32_Premultiplied);
+    const qreal ratio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
+    QImage image(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHints(renderHints());
@@ -120,5 +147,5 @@ void KivFrameWindow::paintBackground(QPainter* painter, const QRectF& rect)
 {
     if (m_backgroundColor.isValid() && m_backgroundColor.alpha() > 0)
         painter->fillRect(rect, m_backgroundColor);
-    KivTheme::drawImage(painter, rect, m_background, KivFrameOnePiece);
+    KivTheme::drawImage(painter, rect, m_background.forPainter(painter), KivFrameOnePiece);
 }

@@ -11,7 +11,7 @@ KivImageWidget::~KivImageWidget() = default;
 void KivImageWidget::setImagePath(const QString& path)
 {
     m_imagePath = path;
-    m_pixmap = KivTheme::getImage(path);
+    m_picture.setPath(path);
     updateGeometry();
     update();
 }
@@ -19,7 +19,7 @@ void KivImageWidget::setImagePath(const QString& path)
 void KivImageWidget::setPixmap(const QPixmap& pixmap)
 {
     m_imagePath.clear();
-    m_pixmap = pixmap;
+    m_picture.setPixmap(pixmap);
     updateGeometry();
     update();
 }
@@ -32,12 +32,12 @@ void KivImageWidget::setFrameType(int frameType)
 
 void KivImageWidget::paintContent(QPainter* painter, const QRectF& rect)
 {
-    KivTheme::drawImage(painter, rect, m_pixmap, m_frameType);
+    KivTheme::drawImage(painter, rect, m_picture.forPainter(painter), m_frameType);
 }
 
 QSizeF KivImageWidget::sizeHint(Qt::SizeHint which, const QSizeF& constraint) const
 {
-    if (which == Qt::PreferredSize && !m_pixmap.isNull())
-        return m_pixmap.size();
+    if (which == Qt::PreferredSize && !m_picture.isNull())
+        return m_picture.size();
     return KivWidget::sizeHint(which, constraint);
 }

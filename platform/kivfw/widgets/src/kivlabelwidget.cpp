@@ -4,7 +4,9 @@
 
 #include <QDesktopServices>
 #include <QFontMetricsF>
+#include <QGraphicsSceneResizeEvent>
 #include <QPainter>
+#include <QTextDocument>
 #include <QUrl>
 
 #include <cmath>
@@ -16,6 +18,30 @@ QFont defaultLabelFont()
     QFont font;
     font.setPixelSize(12);
     return font;
+}
+
+bool isDirectionControl(char16_t c)
+{
+    return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+// Draws a shown text as its own paragraph in its own direction: isolated from anything
+// the painter's direction would impose, without the isolate characters themselves (for
+// which a font falls back to another and the line grows a pixel).
+void drawShown(QPainter* painter, const QRectF& rect, const QString& shown, const QFont& font, const QColor& color,
+               Qt::Alignment alignment)
+{
+    painter->save();
+    painter->setFont(font);
+    painter->setPen(color);
+    const Qt::LayoutDirection direction = KivLabelWidget::shownDirection(shown);
+    int flags = int(alignment) | Qt::TextSingleLine;
+    if (direction != painter->layoutDirection()) {
+        painter->setLayoutDirection(direction);
+        flags |= Qt::AlignAbsolute; // left stays left
+    }
+    painter->drawText(rect, flags, shown);
+    painter->restore();
 }
 
 } // namespace
@@ -33,6 +59,7 @@ void KivLabelWidget::setText(const QString& text)
     if (m_text == text)
         return;
     m_text = text;
+    updateShownText();
     updateGeometry();
     update();
     if (accessibleName().isEmpty())
@@ -48,6 +75,7 @@ void KivLabelWidget::setTextColor(const QColor& color)
 void KivLabelWidget::setFont(const QFont& font)
 {
     m_font = font;
+    updateShownText();
     updateGeometry();
     update();
 }
@@ -57,6 +85,7 @@ void KivLabelWidget::setFontSize(int pixelSize)
     if (pixelSize <= 0)
         return;
     m_font.setPixelSize(pixelSize);
+    updateShownText();
     updateGeometry();
     update();
 }
@@ -89,22 +118,75 @@ void KivLabelWidget::openLink()
         QDesktopServices::openUrl(url);
 }
 
+QString KivLabelWidget::withoutDirectionControls(const QString& text)
+{
+    QString clean;
+    clean.reserve(text.size());
+    for (const QChar c : text) {
+        if (!isDirectionControl(c.unicode()))
+            clean.append(c);
+    }
+    return clean;
+}
+
+QString KivLabelWidget::shownText(const QString& text, const QFont& font, qreal width, bool* elided)
+{
+    const QString clean = withoutDirectionControls(text);
+    const QString cut = QFontMetricsF(font).elidedText(clean, Qt::ElideRight, width);
+    if (elided)
+        *elided = cut != clean;
+    return cut;
+}
+
+Qt::LayoutDirection KivLabelWidget::shownDirection(const QString& shown)
+{
+    return shown.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+}
+
 void KivLabelWidget::drawText(QPainter* painter, const QRectF& rect, const QString& text, const QFont& font,
                               const QColor& color, Qt::Alignment alignment)
 {
     if (text.isEmpty() || rect.isEmpty())
         return;
-    painter->save();
-    painter->setFont(font);
-    painter->setPen(color);
-    const QString shown = QFontMetricsF(font).elidedText(text, Qt::ElideRight, rect.width());
-    painter->drawText(rect, int(alignment) | Qt::TextSingleLine, shown);
-    painter->restore();
+    drawShown(painter, rect, shownText(text, font, rect.width()), font, color, alignment);
 }
 
 void KivLabelWidget::paintContent(QPainter* painter, const QRectF& rect)
 {
-    drawText(painter, rect, m_text, m_font, m_textColor, m_alignment);
+    if (m_shownText.isEmpty() || rect.isEmpty())
+        return;
+    drawShown(painter, rect, m_shownText, m_font, m_textColor, m_alignment);
+}
+
+void KivLabelWidget::resizeEvent(QGraphicsSceneResizeEvent* event)
+{
+    KivWidget::resizeEvent(event);
+    if (event->newSize().width() != event->oldSize().width())
+        updateShownText();
+}
+
+void KivLabelWidget::updateShownText()
+{
+    bool cut = false;
+    m_shownText = shownText(m_text, m_font, size().width(), &cut);
+    if (cut != m_elided || cut)
+        showWholeTextAsTip(cut);
+    m_elided = cut;
+}
+
+void KivLabelWidget::showWholeTextAsTip(bool cut)
+{
+    if (!cut) {
+        if (!m_tipSet.isEmpty() && toolTip() == m_tipSet)
+            setToolTip(m_tipGiven);
+        m_tipSet.clear();
+        return;
+    }
+    if (m_tipSet.isEmpty() || toolTip() != m_tipSet)
+        m_tipGiven = toolTip();
+    // Escaped, so that a tooltip (which may show rich text) shows the text as it is.
+    m_tipSet = Qt::convertFromPlainText(withoutDirectionControls(m_text), Qt::WhiteSpaceNormal);
+    setToolTip(m_tipSet);
 }
 
 QSizeF KivLabelWidget::sizeHint(Qt::SizeHint which, const QSizeF& constraint) const

@@ -29,7 +29,7 @@ void KivPushButton::setImagePaths(const QString& normal, const QString& hover, c
     const QString paths[3] = {normal, hover, pressed};
     for (int i = 0; i < 3; ++i) {
         m_paths[i] = paths[i].trimmed();
-        m_pixmaps[i] = KivTheme::getImage(m_paths[i]);
+        m_pictures[i].setPath(m_paths[i]);
     }
     updateGeometry();
     update();
@@ -75,13 +75,13 @@ void KivPushButton::setAlignment(Qt::Alignment alignment)
 void KivPushButton::paintContent(QPainter* painter, const QRectF& rect)
 {
     const int state = isPressed() ? 2 : (isHovered() ? 1 : 0);
-    KivTheme::drawImage(painter, rect, m_pixmaps[state], KivFrameOnePiece);
+    KivTheme::drawImage(painter, rect, m_pictures[state].forPainter(painter), KivFrameOnePiece);
     KivLabelWidget::drawText(painter, rect, m_text, m_font, m_textColor, m_alignment);
 }
 
 QSizeF KivPushButton::sizeHint(Qt::SizeHint which, const QSizeF& constraint) const
 {
-    if (which == Qt::PreferredSize && !m_pixmaps[0].isNull())
-        return m_pixmaps[0].size();
+    if (which == Qt::PreferredSize && !m_pictures[0].isNull())
+        return m_pictures[0].size();
     return KivWidget::sizeHint(which, constraint);
 }

@@ -14,31 +14,55 @@ QHash<QString, QPixmap>& resourceCache()
     return s_cache;
 }
 
+QHash<QString, QPixmap>& twiceSizeCache()
+{
+    static QHash<QString, QPixmap> s_cache;
+    return s_cache;
+}
+
+const QLatin1String kThemeRoot(":/theme/");
+const QLatin1String kTwiceSizeRoot(":/theme@2x/");
+constexpr qreal kTwiceSize = 2.0;
+
+bool isResource(const QString& path)
+{
+    return path.startsWith(QLatin1Char(':')) || path.startsWith(QLatin1String("qrc:"));
+}
+
+// Coordinates within a pixmap are its device pixels: a logical length times its ratio.
+QRectF sourceRect(const QPixmap& pixmap, qreal x, qreal y, qreal w, qreal h)
+{
+    const qreal ratio = pixmap.devicePixelRatio();
+    return QRectF(x * ratio, y * ratio, w * ratio, h * ratio);
+}
+
 void drawThreePieces(QPainter* painter, const QRectF& target, const QPixmap& pixmap, bool horizontal)
 {
-    const qreal w = pixmap.width();
-    const qreal h = pixmap.height();
+    const qreal w = pixmap.deviceIndependentSize().width();
+    const qreal h = pixmap.deviceIndependentSize().height();
     if (horizontal) {
         const qreal cap = std::min(std::floor(w / 3), std::floor(target.width() / 2));
-        painter->drawPixmap(QRectF(target.left(), target.top(), cap, target.height()), pixmap, QRectF(0, 0, cap, h));
+        painter->drawPixmap(QRectF(target.left(), target.top(), cap, target.height()), pixmap,
+                            sourceRect(pixmap, 0, 0, cap, h));
         painter->drawPixmap(QRectF(target.left() + cap, target.top(), target.width() - 2 * cap, target.height()),
-                            pixmap, QRectF(cap, 0, w - 2 * cap, h));
+                            pixmap, sourceRect(pixmap, cap, 0, w - 2 * cap, h));
         painter->drawPixmap(QRectF(target.right() - cap, target.top(), cap, target.height()), pixmap,
-                            QRectF(w - cap, 0, cap, h));
+                            sourceRect(pixmap, w - cap, 0, cap, h));
     } else {
         const qreal cap = std::min(std::floor(h / 3), std::floor(target.height() / 2));
-        painter->drawPixmap(QRectF(target.left(), target.top(), target.width(), cap), pixmap, QRectF(0, 0, w, cap));
+        painter->drawPixmap(QRectF(target.left(), target.top(), target.width(), cap), pixmap,
+                            sourceRect(pixmap, 0, 0, w, cap));
         painter->drawPixmap(QRectF(target.left(), target.top() + cap, target.width(), target.height() - 2 * cap),
-                            pixmap, QRectF(0, cap, w, h - 2 * cap));
+                            pixmap, sourceRect(pixmap, 0, cap, w, h - 2 * cap));
         painter->drawPixmap(QRectF(target.left(), target.bottom() - cap, target.width(), cap), pixmap,
-                            QRectF(0, h - cap, w, cap));
+                            sourceRect(pixmap, 0, h - cap, w, cap));
     }
 }
 
 void drawNinePieces(QPainter* painter, const QRectF& target, const QPixmap& pixmap)
 {
-    const qreal w = pixmap.width();
-    const qreal h = pixmap.height();
+    const qreal w = pixmap.deviceIndependentSize().width();
+    const qreal h = pixmap.deviceIndependentSize().height();
     const qreal cx = std::min(std::floor(w / 3), std::floor(target.width() / 2));
     const qreal cy = std::min(std::floor(h / 3), std::floor(target.height() / 2));
     const qreal xs[] = {0, cx, w - cx, w};
@@ -47,7 +71,7 @@ void drawNinePieces(QPainter* painter, const QRectF& target, const QPixmap& pixm
     const qreal tys[] = {target.top(), target.top() + cy, target.bottom() - cy, target.bottom()};
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 3; ++col) {
-            const QRectF source(xs[col], ys[row], xs[col + 1] - xs[col], ys[row + 1] - ys[row]);
+            const QRectF source = sourceRect(pixmap, xs[col], ys[row], xs[col + 1] - xs[col], ys[row + 1] - ys[row]);
             const QRectF dest(txs[col], tys[row], txs[col + 1] - txs[col], tys[row + 1] - tys[row]);
             if (source.isValid() && dest.isValid())
                 painter->drawPixmap(dest, pixmap, source);
@@ -62,8 +86,7 @@ QPixmap KivTheme::getImage(const QString& path)
     if (path.isEmpty())
         return QPixmap();
     // Only compiled resources are cached: they cannot change, files on disk can.
-    const bool isResource = path.startsWith(QLatin1Char(':')) || path.startsWith(QLatin1String("qrc:"));
-    if (!isResource)
+    if (!isResource(path))
         return QPixmap(path);
     auto& cache = resourceCache();
     auto it = cache.constFind(path);
@@ -74,14 +97,44 @@ QPixmap KivTheme::getImage(const QString& path)
     return pixmap;
 }
 
+QString KivTheme::twiceSizePath(const QString& path)
+{
+    if (!path.startsWith(kThemeRoot))
+        return QString();
+    return kTwiceSizeRoot + path.mid(kThemeRoot.size());
+}
+
+QPixmap KivTheme::getTwiceSizeImage(const QString& path)
+{
+    const QString twice = twiceSizePath(path);
+    if (twice.isEmpty())
+        return QPixmap();
+    auto& cache = twiceSizeCache();
+    auto it = cache.constFind(twice);
+    if (it != cache.constEnd())
+        return it.value();
+    QPixmap pixmap(twice);
+    if (!pixmap.isNull())
+        pixmap.setDevicePixelRatio(kTwiceSize);
+    cache.insert(twice, pixmap);
+    return pixmap;
+}
+
+qreal KivTheme::devicePixelRatio(const QPainter* painter)
+{
+    const QPaintDevice* device = painter ? painter->device() : nullptr;
+    return device ? device->devicePixelRatio() : 1.0;
+}
+
 void KivTheme::drawImage(QPainter* painter, const QRectF& target, const QPixmap& pixmap, int frameType)
 {
     if (pixmap.isNull() || target.isEmpty())
         return;
-    const QSizeF natural = pixmap.size();
+    const QSizeF natural = pixmap.deviceIndependentSize();
+    const QRectF whole(QPointF(0, 0), QSizeF(pixmap.size()));
     switch (frameType) {
     case KivFrameOnePiece:
-        painter->drawPixmap(target, pixmap, QRectF(QPointF(0, 0), natural));
+        painter->drawPixmap(target, pixmap, whole);
         break;
     case KivFrameOnePieces:
         painter->drawTiledPixmap(target, pixmap);
@@ -109,7 +162,7 @@ void KivTheme::drawImage(QPainter* painter, const QRectF& target, const QPixmap&
         dest.moveCenter(target.center());
         // Whole pixels keep unscaled pictures sharp.
         dest.moveTopLeft(QPointF(std::floor(dest.left()), std::floor(dest.top())));
-        painter->drawPixmap(dest, pixmap, QRectF(QPointF(0, 0), natural));
+        painter->drawPixmap(dest, pixmap, whole);
         break;
     }
     }
@@ -132,4 +185,5 @@ int KivTheme::frameTypeFromName(const QString& name)
 void KivTheme::clearCache()
 {
     resourceCache().clear();
+    twiceSizeCache().clear();
 }

@@ -2,7 +2,9 @@
 
 #include <QGuiApplication>
 #include <QPointer>
+#include <QScreen>
 #include <QWidget>
+#include <qpa/qplatformnativeinterface.h>
 
 namespace {
 
@@ -49,6 +51,17 @@ bool KivWinAPI::setWindowPos(QWidget* window, int insertAfter, int x, int y, int
     if (!(flags & NoActivate) && window->isVisible())
         window->activateWindow();
     return true;
+}
+
+bool KivWinAPI::desktopComposites(const QWidget* window)
+{
+    // The host's original asks the desktop window manager; on Linux only X can lack a
+    // compositor, and Qt's X platform tracks the compositing manager's selection.
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return true;
+    QScreen* screen = window ? window->screen() : QGuiApplication::primaryScreen();
+    QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
+    return screen && native && native->nativeResourceForScreen(QByteArrayLiteral("compositingenabled"), screen);
 }
 
 QList<QWidget*> KivWinAPI::stackingOrder()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kivfw/kivtheme.h"
+#include "kivfw/kivthemepicture.h"
 #include "kivfw/kivwidget.h"
 
 // A picture drawn over the whole widget by its frame type.
@@ -23,7 +24,7 @@ protected:
 
 private:
     QString m_imagePath;
-    QPixmap m_pixmap;
+    KivThemePicture m_picture;
     int m_frameType = KivFrameOnePiece;
 };
 

@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QPixmap>
 
+#include "kivfw/kivthemepicture.h"
+
 class KivWidget;
 
 // A top-level frameless window that hosts one scene; its root widget fills the window and
@@ -27,8 +29,18 @@ public:
     void setRealFrameGeometry(const QRect& geometry);
     // Lays the widget tree out for the current size at once instead of at the next event.
     void updateLayoutNow();
-    // What the window shows, drawn offscreen at its current size.
+    // Without a compositing desktop the window takes the shape of what it draws (its
+    // pixels of at least half opacity), so that its clear parts show what lies beneath
+    // instead of black; with one it stays translucent and unshaped. Call it once the
+    // window is filled and sized.
+    void updateShape();
+    // The pixels of an image that are at least half opaque.
+    static QRegion opaqueRegion(const QImage& image);
+
+    // What the window shows, drawn offscreen at its current size, in the device pixels of
+    // its screen (or of the given device pixel ratio).
     QImage renderToImage();
+    QImage renderToImage(qreal devicePixelRatio);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -40,7 +52,7 @@ private:
     QGraphicsScene* m_scene;
     KivWidget* m_root;
     QString m_backgroundPath;
-    QPixmap m_background;
+    KivThemePicture m_background;
     QColor m_backgroundColor;
     QSize m_laidOutSize; // the size of the last updateLayoutNow
 };

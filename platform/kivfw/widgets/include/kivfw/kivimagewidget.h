@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kivfw/kivtheme.h"
+#include "kivfw/kivthemepicture.h"
 #include "kivfw/kivwidget.h"
 
 // A picture; clicks, entering and leaving are reported (clicked(), entered(), leaved()).
@@ -17,7 +18,7 @@ public:
     QString imagePath() const { return m_imagePath; }
     // Shows a picture that has no path (a cropped photo); the path is cleared.
     void setPixmap(const QPixmap& pixmap);
-    QPixmap pixmap() const { return m_pixmap; }
+    QPixmap pixmap() const { return m_picture.pixmap(); }
     void setFrameType(int frameType);
     int frameType() const { return m_frameType; }
 
@@ -27,6 +28,6 @@ protected:
 
 private:
     QString m_imagePath;
-    QPixmap m_pixmap;
+    KivThemePicture m_picture;
     int m_frameType = KivFrameFit;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kivfw/kivtheme.h"
+#include "kivfw/kivthemepicture.h"
 #include "kivfw/kivwidget.h"
 
 #include <QFont>
@@ -39,7 +40,7 @@ protected:
 
 private:
     QString m_paths[3];
-    QPixmap m_pixmaps[3];
+    KivThemePicture m_pictures[3];
     QString m_text;
     QColor m_textColor = QColor(0, 0, 0);
     QFont m_font;

@@ -19,10 +19,22 @@ enum KivFrameType {
 
 // Theme pictures by path (resource or file). Resource pictures are cached, a missing
 // picture is a null pixmap and draws nothing.
+//
+// A resource picture ":/theme/<path>" may have a twice-size form ":/theme@2x/<path>" for
+// screens of a device pixel ratio above 1 (the convention of the toolkit's "@2x" names,
+// kept in a root of its own so that a bundle's own root stays as it is).
 class KivTheme
 {
 public:
     static QPixmap getImage(const QString& path);
+    // The twice-size form of a resource picture, its device pixel ratio set to 2; a null
+    // pixmap when the theme has none (and for files on disk).
+    static QPixmap getTwiceSizeImage(const QString& path);
+    static QString twiceSizePath(const QString& path);
+    // The device pixel ratio a painter draws at (1 without a device).
+    static qreal devicePixelRatio(const QPainter* painter);
+    // Draws pixmap into target (logical pixels) by the frame type; a pixmap of a device
+    // pixel ratio above 1 covers the same logical size in finer pixels.
     static void drawImage(QPainter* painter, const QRectF& target, const QPixmap& pixmap, int frameType);
     // Parses "OnePiece", "OnePieces", "NinePieces" (and the other type names); -1 if unknown.
     static int frameTypeFromName(const QString& name);

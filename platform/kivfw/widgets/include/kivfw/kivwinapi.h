@@ -23,6 +23,12 @@ public:
     // NoMove | NoSize it only changes the stacking order.
     static bool setWindowPos(QWidget* window, int insertAfter, int x, int y, int width, int height, unsigned flags);
 
+    // Whether the desktop blends a translucent window over what lies beneath it. An X
+    // display without a compositing manager does not (a translucent window's clear
+    // pixels show black there); every other platform does, and so does one that cannot
+    // tell.
+    static bool desktopComposites(const QWidget* window);
+
     // The windows restacked through setWindowPos that still exist, bottom to top. Not
     // every platform reports its stacking order (an offscreen one has none), so the
     // order is kept here.

@@ -1,0 +1,205 @@
+// The framework on the desktops people have: theme pictures in device pixels above a
+// ratio of 1, a window's shape where nothing composites, and labels that draw outside
+// texts without direction controls and tip the whole of a cut text.
+#include "glimmerixtestmain.h"
+
+#include <kivfw/kivframewindow.h>
+#include <kivfw/kivimagewidget.h>
+#include <kivfw/kivlabelwidget.h>
+#include <kivfw/kivtheme.h>
+#include <kivfw/kivthemepicture.h>
+#include <kivfw/kivwinapi.h>
+
+#include <QGraphicsScene>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QString kClose = QStringLiteral(":/theme/kivfw/close_normal.png");
+
+// A 20 x 10 picture at ratio 2 (40 x 20 pixels) of four coloured quarters.
+QPixmap quartered()
+{
+    QImage image(40, 20, QImage::Format_ARGB32_Premultiplied);
+    const QRgb colours[] = {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(255, 255, 0)};
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 40; ++x)
+            image.setPixel(x, y, colours[(y / 10) * 2 + x / 20]);
+    QPixmap pixmap = QPixmap::fromImage(image);
+    pixmap.setDevicePixelRatio(2);
+    return pixmap;
+}
+
+QImage canvas(const QSize& size, qreal ratio)
+{
+    QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+// What a label of this text and width draws.
+QImage drawnLabel(const QString& text, qreal width = 200)
+{
+    QGraphicsScene scene(0, 0, width, 20);
+    auto* label = new KivLabelWidget;
+    scene.addItem(label);
+    label->setText(text);
+    label->resize(width, 20);
+    QImage image = canvas(QSize(int(width), 20), 1);
+    QPainter painter(&image);
+    scene.render(&painter, QRectF(0, 0, width, 20), QRectF(0, 0, width, 20));
+    return image;
+}
+
+} // namespace
+
+class TestKivDesktop : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void picturesCoverTheirLogicalSizeInDevicePixels_data();
+    void picturesCoverTheirLogicalSizeInDevicePixels();
+    void themePictureTakesItsTwiceSizeFormAboveRatioOne();
+    void opaqueRegionHoldsTheHalfOpaquePixels();
+    void offscreenDesktopComposites();
+    void directionControlsAreNotDrawn_data();
+    void directionControlsAreNotDrawn();
+    void cutTextCarriesTheWholeTextAsTip();
+};
+
+void TestKivDesktop::picturesCoverTheirLogicalSizeInDevicePixels_data()
+{
+    QTest::addColumn<int>("frameType");
+    QTest::newRow("one piece") << int(KivFrameOnePiece);
+    QTest::newRow("tiled") << int(KivFrameOnePieces);
+    QTest::newRow("nine pieces") << int(KivFrameNinePieces);
+    QTest::newRow("three pieces across") << int(KivFrameThreePiecesH);
+    QTest::newRow("three pieces down") << int(KivFrameThreePiecesV);
+    QTest::newRow("fit") << int(KivFrameFit);
+    QTest::newRow("centre") << int(KivFrameCenter);
+}
+
+// A picture of ratio 2 drawn into its own logical size at ratio 2 lands pixel for pixel:
+// neither twice as large nor a quarter of it.
+void TestKivDesktop::picturesCoverTheirLogicalSizeInDevicePixels()
+{
+    QFETCH(int, frameType);
+    const QPixmap picture = quartered();
+    QImage image = canvas(QSize(30, 20), 2);
+    {
+        QPainter painter(&image);
+        KivTheme::drawImage(&painter, QRectF(2, 2, 20, 10), picture, frameType);
+    }
+    const QImage expected = picture.toImage().convertToFormat(image.format());
+    QImage drawn = image.copy(4, 4, 40, 20);
+    drawn.setDevicePixelRatio(expected.devicePixelRatio());
+    QCOMPARE(drawn, expected);
+    QCOMPARE(image.pixel(3, 3), 0u);   // nothing before the target
+    QCOMPARE(image.pixel(44, 24), 0u); // nor after it
+}
+
+void TestKivDesktop::themePictureTakesItsTwiceSizeFormAboveRatioOne()
+{
+    QCOMPARE(KivTheme::twiceSizePath(kClose), QStringLiteral(":/theme@2x/kivfw/close_normal.png"));
+    QVERIFY(KivTheme::twiceSizePath(QStringLiteral("/tmp/photo.png")).isEmpty());
+    KivThemePicture picture;
+    picture.setPath(kClose);
+    QImage one = canvas(QSize(20, 20), 1);
+    QImage two = canvas(QSize(20, 20), 2);
+    QPainter atOne(&one);
+    QPainter atTwo(&two);
+    QCOMPARE(picture.forPainter(&atOne).size(), QSize(20, 20));
+    QCOMPARE(picture.forPainter(&atTwo).size(), QSize(40, 40));
+    QCOMPARE(picture.forPainter(&atTwo).devicePixelRatio(), 2.0);
+    QCOMPARE(picture.size(), QSizeF(20, 20));
+
+    // A file on disk has no twice-size form; a picture set without a path is drawn as it is.
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("photo.png"));
+    QVERIFY(QImage(kClose).save(file));
+    picture.setPath(file);
+    QCOMPARE(picture.forPainter(&atTwo).size(), QSize(20, 20));
+    picture.setPixmap(quartered());
+    QCOMPARE(picture.forPainter(&atOne).size(), QSize(40, 20));
+    QCOMPARE(picture.size(), QSizeF(20, 10));
+}
+
+void TestKivDesktop::opaqueRegionHoldsTheHalfOpaquePixels()
+{
+    QImage image(4, 1, QImage::Format_ARGB32);
+    const int alphas[] = {0, 127, 128, 255};
+    for (int x = 0; x < 4; ++x)
+        image.setPixel(x, 0, qRgba(10, 20, 30, alphas[x]));
+    QCOMPARE(KivFrameWindow::opaqueRegion(image), QRegion(2, 0, 2, 1));
+    QVERIFY(KivFrameWindow::opaqueRegion(QImage()).isEmpty());
+}
+
+// Only X can lack a compositor: elsewhere a translucent window stays unshaped.
+void TestKivDesktop::offscreenDesktopComposites()
+{
+    KivFrameWindow window;
+    window.setAttribute(Qt::WA_TranslucentBackground);
+    window.resize(40, 40);
+    QVERIFY(KivWinAPI::desktopComposites(&window));
+    window.updateShape();
+    QVERIFY(window.mask().isEmpty());
+}
+
+void TestKivDesktop::directionControlsAreNotDrawn_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("clean");
+    QTest::addColumn<int>("direction");
+    const auto text = [](const char16_t* utf16) { return QString::fromUtf16(utf16); };
+    QTest::newRow("right-to-left override") << text(u"Ab\u202Edc") << "Abdc" << int(Qt::LeftToRight);
+    QTest::newRow("every control") << text(u"\u202A\u202B\u202C\u202D\u202Ex\u2066\u2067\u2068\u2069") << "x"
+                                   << int(Qt::LeftToRight);
+    QTest::newRow("an override before Latin letters") << text(u"\u202Eabc") << "abc" << int(Qt::LeftToRight);
+    QTest::newRow("Hebrew keeps its own direction")
+        << text(u"\u05E9\u05DC\u05D5\u05DD!") << text(u"\u05E9\u05DC\u05D5\u05DD!") << int(Qt::RightToLeft);
+    QTest::newRow("marks stay") << text(u"a\u200Fb") << text(u"a\u200Fb") << int(Qt::LeftToRight);
+}
+
+// The label's text stays as given; what it draws is the text without the controls, laid
+// out in the direction of its own first strong character.
+void TestKivDesktop::directionControlsAreNotDrawn()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, clean);
+    QFETCH(int, direction);
+    KivLabelWidget label;
+    label.resize(200, 20);
+    label.setText(text);
+    QCOMPARE(label.text(), text);
+    QCOMPARE(label.shownText(), clean);
+    QCOMPARE(int(KivLabelWidget::shownDirection(label.shownText())), direction);
+    QCOMPARE(drawnLabel(text), drawnLabel(clean));
+}
+
+void TestKivDesktop::cutTextCarriesTheWholeTextAsTip()
+{
+    KivLabelWidget label;
+    label.setToolTip(QStringLiteral("given"));
+    const QString text = QStringLiteral("<b>a long text</b> that is cut at the label's width");
+    label.setText(text);
+    label.resize(40, 20);
+    QVERIFY(label.isElided());
+    QVERIFY(label.shownText().endsWith(QChar(0x2026)));
+    QCOMPARE(label.text(), text);
+    // Escaped: a tooltip may show rich text, the label's text is plain.
+    QVERIFY(label.toolTip().contains(QStringLiteral("&lt;b&gt;a long text&lt;/b&gt;")));
+    label.resize(600, 20);
+    QVERIFY(!label.isElided());
+    QCOMPARE(label.toolTip(), QStringLiteral("given"));
+    label.resize(40, 20);
+    label.setText(QStringLiteral("ok"));
+    QVERIFY(!label.isElided());
+    QCOMPARE(label.toolTip(), QStringLiteral("given"));
+}
+
+GLIMMERIX_TEST_MAIN(TestKivDesktop)
+#include "tst_kivdesktop.moc"
