@@ -4,7 +4,7 @@
 //     --backend HOST:PORT  use a running backend's wire port instead of the embedded one
 //     --backend-http URL   that backend's HTTP address (for the level and login hosts)
 //     --data FILE          data file of the embedded backend
-//     --save-dir DIR       folder of the saveCard steps' relative paths
+//     --save-dir DIR       folder of the saveCard steps' relative paths (default: the scratch folder)
 //   --component PATH       the component library (default: the one built with this program)
 
 #include "hostkit/backendaddress.h"
@@ -128,8 +128,9 @@ int runScenario(const QCommandLineParser& parser, const QString& componentPath)
     ScenarioRunner runner(host, log, simulator.get(), componentPath);
     runner.setScratchFolder(scratch.path());
     runner.setScenarioFolder(QFileInfo(parser.value(QStringLiteral("scenario"))).absolutePath());
-    if (parser.isSet(QStringLiteral("save-dir")))
-        runner.setSaveFolder(parser.value(QStringLiteral("save-dir")));
+    // Saved cards stay out of the current folder unless a folder is asked for.
+    runner.setSaveFolder(parser.isSet(QStringLiteral("save-dir")) ? parser.value(QStringLiteral("save-dir"))
+                                                                  : scratch.path());
     return runner.run(*steps) ? 0 : kExitFailed;
 }
 
