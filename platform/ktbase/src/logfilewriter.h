@@ -24,13 +24,14 @@
 class LogFileWriter
 {
 public:
-    // Waking the writer costs the logging thread 10 to 30 us on a virtual machine: at
-    // 64 KiB (about 70 painted user-list rows) that was a fifth of a row's time.
-    static constexpr std::size_t kBlockBytes = 256 * 1024;
+    // Waking the writer on another processor costs the logging thread tens of
+    // microseconds on a virtual machine, more when its host is busy: at 64 KiB (about 70
+    // painted user-list rows) that was a fifth of a row's time and more.
+    static constexpr std::size_t kBlockBytes = 1024 * 1024;
     static constexpr std::int64_t kFlushIntervalMs = 1000;
     static constexpr std::size_t kMaxPendingBytes = 16 * 1024 * 1024;
     // Written blocks kept for refilling: one is filled while the writer has the other.
-    static constexpr std::size_t kMaxSpareBlocks = 2;
+    static constexpr std::size_t kMaxSpareBlocks = 1;
 
     LogFileWriter() = default;
     ~LogFileWriter();

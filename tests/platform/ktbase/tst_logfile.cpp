@@ -57,10 +57,10 @@ private Q_SLOTS:
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
         KtLog::setLogFolder(folder.path());
-        constexpr int kLines = 12000;
-        constexpr int kLarge = 5000;
+        constexpr int kLines = 20000;
+        constexpr int kLarge = 9000;
         const std::u16string filler(150, u'f');
-        const std::u16string large(300 * 1024, u'L');
+        const std::u16string large(1200 * 1024, u'L');
         for (int i = 0; i < kLines; ++i) {
             const std::u16string text = QString::number(i).toStdU16String() + u" " + (i == kLarge ? large : filler);
             DoLog2(1, "mod", "file.cpp", 1, "A::b", text.c_str(), "libx.so");
@@ -78,8 +78,8 @@ private Q_SLOTS:
         KtLog::setLogFolder(QString());
     }
 
-    // A full block goes to the file without a flush: of 2 MiB logged, all but the block
-    // being filled (at most 512 KiB) reach the file.
+    // A full block goes to the file without a flush: of 4 MiB logged, all but the block
+    // being filled (at most 2 MiB) reach the file.
     void fullBlocksAreWrittenWithoutAFlush()
     {
         QTemporaryDir folder;
@@ -88,11 +88,11 @@ private Q_SLOTS:
         const QString path = KtLog::logFilePath();
         const std::u16string text(200, u't');
         qint64 logged = 0;
-        while (logged < 2 * 1024 * 1024) {
+        while (logged < 4 * 1024 * 1024) {
             DoLog2(1, "mod", "file.cpp", 1, "A::b", text.c_str(), "libx.so");
             logged += 200 + 60;
         }
-        QTRY_VERIFY(QFileInfo(path).size() >= logged - 512 * 1024);
+        QTRY_VERIFY(QFileInfo(path).size() >= logged - 2 * 1024 * 1024);
         KtLog::setLogFolder(QString());
     }
 
