@@ -25,8 +25,8 @@ class LogFileWriter
 {
 public:
     // Waking the writer on another processor costs the logging thread tens of
-    // microseconds on a virtual machine, more when its host is busy: at 64 KiB (about 70
-    // painted user-list rows) that was a fifth of a row's time and more.
+    // microseconds on a virtual machine, more when its host is busy: at 64 KiB, about 70
+    // painted user-list rows, that was a large part of a row's time.
     static constexpr std::size_t kBlockBytes = 1024 * 1024;
     static constexpr std::int64_t kFlushIntervalMs = 1000;
     static constexpr std::size_t kMaxPendingBytes = 16 * 1024 * 1024;
