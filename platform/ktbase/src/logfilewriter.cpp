@@ -116,7 +116,8 @@ void LogFileWriter::write(std::uint16_t level, const char* module, const char* f
     out = copy(out, libraryFileName, libraryLength);
     out = copy(out, ")\n", 2);
     m_current.used = static_cast<std::size_t>(out - m_current.bytes.get());
-    if (milliseconds(time) - m_lastHandOverMs >= kFlushIntervalMs)
+    // A block of a line larger than kBlockBytes goes at once, not filled further.
+    if (m_current.used >= kBlockBytes || milliseconds(time) - m_lastHandOverMs >= kFlushIntervalMs)
         handOver(false);
 }
 
@@ -157,6 +158,8 @@ void LogFileWriter::handOver(bool waitUntilWritten)
         if (m_current.used != 0 && m_fd >= 0)
             writeAll(m_fd, m_current.bytes.get(), m_current.used);
         m_current.used = 0;
+        if (m_current.capacity != kBlockBytes)
+            m_current = Block(); // a one-off large block is not kept
         return;
     }
     if (m_current.used != 0) {

@@ -78,16 +78,19 @@ private Q_SLOTS:
         KtLog::setLogFolder(QString());
     }
 
-    // A full block goes to the file without a flush: of 4 MiB logged, all but the block
-    // being filled (at most 2 MiB) reach the file.
+    // A full block goes to the file without a flush, and so does the block of a line
+    // larger than a block, at once: of such a line and 4 MiB of lines after it, all but
+    // the block being filled (at most 2 MiB) reach the file.
     void fullBlocksAreWrittenWithoutAFlush()
     {
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
         KtLog::setLogFolder(folder.path());
         const QString path = KtLog::logFilePath();
+        const std::u16string large(3 * 1024 * 1024, u'L');
+        DoLog2(1, "mod", "file.cpp", 1, "A::b", large.c_str(), "libx.so");
         const std::u16string text(200, u't');
-        qint64 logged = 0;
+        qint64 logged = qint64(large.size());
         while (logged < 4 * 1024 * 1024) {
             DoLog2(1, "mod", "file.cpp", 1, "A::b", text.c_str(), "libx.so");
             logged += 200 + 60;
