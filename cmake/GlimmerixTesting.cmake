@@ -11,7 +11,11 @@
 #                    [LABELS <label>...] [ENV <VAR=value>...])
 # Builds <program> from SOURCES with Qt Test and LIBS and registers it under the naming
 # rule, with the area's labels plus LABELS. It runs offscreen (QT_QPA_PLATFORM=offscreen)
-# with ENV added, in its build folder.
+# and in the component's default language (GLIMMERIX_LANGUAGE=zh_CN, whatever the
+# shell's LANG) with ENV added, in its build folder.
+# Tests and scenarios compare the component's Chinese source texts and pictures.
+set(_GLIMMERIX_TEST_LANGUAGE GLIMMERIX_LANGUAGE=zh_CN)
+
 function(glimmerix_add_test)
   cmake_parse_arguments(ARG "" "NAME" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
   if(ARG_UNPARSED_ARGUMENTS OR NOT ARG_NAME OR NOT ARG_SOURCES)
@@ -19,7 +23,7 @@ function(glimmerix_add_test)
   endif()
   _glimmerix_test_area(area labels)
   list(APPEND labels ${ARG_LABELS})
-  set(environment QT_QPA_PLATFORM=offscreen ${ARG_ENV})
+  set(environment QT_QPA_PLATFORM=offscreen ${_GLIMMERIX_TEST_LANGUAGE} ${ARG_ENV})
   add_executable(${ARG_NAME} ${ARG_SOURCES})
   target_link_libraries(${ARG_NAME} PRIVATE Qt6::Test glimmerix_test_main ${ARG_LIBS})
   glimmerix_warnings(${ARG_NAME})
@@ -40,7 +44,7 @@ function(glimmerix_add_scenario file)
     COMMAND ${CMAKE_COMMAND} -DHOST=$<TARGET_FILE:${ARG_HOST}> -DSCENARIO=${file}
             -P ${PROJECT_SOURCE_DIR}/cmake/GlimmerixRunScenario.cmake)
   set_tests_properties(${area}.${stem} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${_GLIMMERIX_TEST_LANGUAGE}"
     LABELS "${labels}")
 endfunction()
 

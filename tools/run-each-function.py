@@ -6,7 +6,8 @@ left behind fails here even when the suite passes.
 usage: tools/run-each-function.py [--build DIR] [--jobs N]
 
 The programs, their environment and working folders come from ctest (every test but
-the example scenarios). Exit 1 when anything fails."""
+the example scenarios and the scripts, labelled scenario and script). Exit 1 when
+anything fails."""
 
 import argparse
 import concurrent.futures
@@ -17,7 +18,7 @@ import sys
 
 
 def ctest_programs(build):
-    listing = subprocess.run(["ctest", "--test-dir", build, "--show-only=json-v1", "-LE", "scenario"],
+    listing = subprocess.run(["ctest", "--test-dir", build, "--show-only=json-v1", "-LE", "^(scenario|script)$"],
                              capture_output=True, text=True, check=True)
     for test in json.loads(listing.stdout)["tests"]:
         env = dict(os.environ)

@@ -4,14 +4,19 @@
 # tour on a virtual X server (Xvfb) with the real pointer, and writes a screenshot of
 # each stage and a summary into a folder it prints. Other arguments go to the sandbox.
 #   SANDBOX_PRESET=asan   use the ASan build (as CI does for the tour)
+#   SANDBOX_PROGRAM=PATH  run this sandbox (an installed one) instead of building one
 #   GLIMMERIX_TOUR_DIR    the tour's folder (default: build/tour)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset=${SANDBOX_PRESET:-default}
 bash tools/install-deps.sh
-cmake --preset "$preset" >/dev/null
-cmake --build --preset "$preset" --target glimmerix-sandbox
-sandbox=./build/$preset/host/sandbox/glimmerix-sandbox
+if [[ -n "${SANDBOX_PROGRAM:-}" ]]; then
+  sandbox=$SANDBOX_PROGRAM
+else
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" --target glimmerix-sandbox
+  sandbox=$PWD/build/$preset/host/sandbox/glimmerix-sandbox
+fi
 if [[ "$preset" == asan ]]; then
   export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tools/lsan-suppressions.txt:print_suppressions=0}
 fi
@@ -53,4 +58,6 @@ for _ in $(seq 200); do
 done
 [[ -s "$displayfile" ]] || { echo "Xvfb did not tell its display" >&2; exit 1; }
 display=:$(head -n 1 "$displayfile")
+# From the tour's folder: nothing of the source tree is at hand.
+cd "$folder"
 DISPLAY=$display QT_QPA_PLATFORM=xcb "$sandbox" --tour "$folder" "$@"

@@ -23,12 +23,14 @@ int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("glimmerix-backend"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(GLIMMERIX_VERSION));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Serves the wire protocol and the HTTP services on loopback. Prints \"ready wire=HOST:PORT "
                        "http=HOST:PORT\" on standard output once both listen."));
     parser.addHelpOption();
+    parser.addVersionOption();
     const QCommandLineOption wireOption(QStringLiteral("wire"), QStringLiteral("Wire protocol address (port 0: any)."),
                                         QStringLiteral("HOST:PORT"));
     const QCommandLineOption httpOption(QStringLiteral("http"), QStringLiteral("HTTP address (port 0: any)."),

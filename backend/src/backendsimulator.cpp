@@ -89,7 +89,7 @@ bool BackendSimulator::startTls(const Endpoint& https, QString* error)
         return false;
     }
     QFile certificateFile(tlsCertificateFile());
-    QFile keyFile(QStringLiteral(GLIMMERIX_TLS_KEY));
+    QFile keyFile(QStringLiteral(":/glimmerix-backend/tls/simulator.key"));
     if (!certificateFile.open(QIODevice::ReadOnly) || !keyFile.open(QIODevice::ReadOnly)) {
         if (error)
             *error = QStringLiteral("https: cannot read the certificate or its key");
@@ -112,7 +112,7 @@ bool BackendSimulator::startTls(const Endpoint& https, QString* error)
 
 QString BackendSimulator::tlsCertificateFile()
 {
-    return QStringLiteral(GLIMMERIX_TLS_CERTIFICATE);
+    return QStringLiteral(":/glimmerix-backend/tls/simulator.crt");
 }
 
 void BackendSimulator::stop()

@@ -5,6 +5,8 @@
 // ratio of the medians of CPU time is printed; then the two are measured in 2000 pairs,
 // the figure the target is judged by, and the hover in 2000 pairs with and without its
 // one log line ("begin showwindow"), whose difference is what the line costs.
+// Last, the card of a user whose nickname is a megabyte against the usual one, in 2000
+// pairs: the text reaches the card cut short, so that card opens as fast (target).
 // The kit's log collector is off (BenchCardHost): the host logs to its file alone.
 #include "benchapplication.h"
 #include "benchcardhost.h"
@@ -33,6 +35,8 @@
 namespace {
 
 constexpr UID_T kSinger = 10001;
+constexpr UID_T kLongNickSinger = 10011; // the same records, a nickname of 1 MiB characters
+constexpr double kLongNickTarget = 1.25;
 const QPoint kHover(400, 300);
 const QString kLayout = QStringLiteral(":/theme/entglimmerix/resources/layout/GlimmerixTitle.xml");
 
@@ -40,20 +44,20 @@ CardHost* g_host = nullptr;
 
 // A singer who is also a noble with a car and three medals, as the sample channel's
 // first singer; no photos, so that no download starts.
-void cacheRecords()
+void cacheRecords(UID_T uid)
 {
     OnAirCardMgr* mgr = g_host->cardMgr();
-    mgr->insertSingerUidLvMap(kSinger, 7);
-    mgr->insertNobleUidLvMap(kSinger, 3);
+    mgr->insertSingerUidLvMap(uid, 7);
+    mgr->insertNobleUidLvMap(uid, 3);
     SingerInfo singer;
-    singer.uid = std::uint32_t(kSinger);
+    singer.uid = std::uint32_t(uid);
     singer.maxPicCount = 4;
     mgr->OnResSingerInfo(singer);
     for (std::uint32_t medal : {16u, 21u, 35u})
         mgr->addMedalInfo(MedalInfo{medal, QString(), QString()});
     mgr->addCarInfo(CarInfo{7, QString(), QString()});
     NobleInfo noble;
-    noble.uid = std::uint32_t(kSinger);
+    noble.uid = std::uint32_t(uid);
     noble.noticeEnabled = true;
     noble.carState = 1;
     noble.carId = 7;
@@ -63,9 +67,9 @@ void cacheRecords()
     mgr->OnResNobleInfo(noble);
 }
 
-KivFrameWindow* hoverToCard()
+KivFrameWindow* hoverToCard(UID_T uid = kSinger)
 {
-    g_host->cardMgr()->requestShowCard(kSinger, QPointF(kHover), SingerCard, nullptr);
+    g_host->cardMgr()->requestShowCard(uid, QPointF(kHover), SingerCard, nullptr);
     return g_host->shownCard();
 }
 
@@ -215,11 +219,30 @@ double timedBareBuild()
     return time;
 }
 
-double timedHover()
+double timedHoverOf(UID_T uid)
 {
-    const double time = cpuNanosecondsOf([] { hoverToCard(); });
+    const double time = cpuNanosecondsOf([uid] { hoverToCard(uid); });
     closeCard();
     return time;
+}
+
+double timedHover()
+{
+    return timedHoverOf(kSinger);
+}
+
+// The long nickname's card shows the nickname cut to the card's text limit; stops the run
+// otherwise.
+bool checkLongNickCard()
+{
+    const KivFrameWindow* card = hoverToCard(kLongNickSinger);
+    const auto* nick = card ? card->findChild<KivLabelWidget*>(QStringLiteral("nickScroller")) : nullptr;
+    const qsizetype shown = nick ? nick->text().size() : -1;
+    closeCard();
+    if (shown > 0 && shown <= 512)
+        return true;
+    std::fprintf(stderr, "bench_cardwindow: the long nickname's card shows %lld characters\n", (long long)shown);
+    return false;
 }
 
 // The hover without its log line: the line's level off. (Switching the file off would
@@ -241,6 +264,17 @@ QStringList linesOfOneHover()
     KtLog::removeObserver(observer);
     closeCard();
     return tags;
+}
+
+// False when the long nickname's card misses its target.
+bool printLongNickFigure(int pairs)
+{
+    const PairedMedians nick = measurePairs(
+        pairs, [] { return timedHoverOf(kLongNickSinger); }, [] { return timedHoverOf(kSinger); });
+    std::printf("paired, %d pairs: the card of a 1 MiB nickname %.1f us, the usual card %.1f us: %.2f (median of the "
+                "pairs' ratios; target at most %.2f)\n",
+                pairs, nick.first, nick.second, nick.ratio, kLongNickTarget);
+    return nick.ratio <= kLongNickTarget;
 }
 
 void printFigures(const RepetitionReporter& reporter, int pairs)
@@ -290,16 +324,19 @@ int main(int argc, char** argv)
     ModuleMgr::instance()->getImid(kSinger);
     QTest::qWait(50);
     QCursor::setPos(kHover);
-    cacheRecords();
+    g_host->addUser(kLongNickSinger, QString(1 << 20, QLatin1Char('N')), {{20, "7"}, {53, "3"}});
+    cacheRecords(kSinger);
+    cacheRecords(kLongNickSinger);
     delete KivLayoutReader::createFromXml(kLayout, QString(), nullptr); // warm: parsed and kept
-    if (!checkSameCard())
+    if (!checkSameCard() || !checkLongNickCard())
         return 1;
 
     RepetitionReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     printFigures(reporter, 2000);
+    const bool longNickInTime = printLongNickFigure(2000);
     benchmark::Shutdown();
     bench.shutDown();
     g_host = nullptr;
-    return sameAnswers() ? 0 : 1;
+    return sameAnswers() && longNickInTime ? 0 : 1;
 }

@@ -1,11 +1,13 @@
 // glimmerix-host: runs the component in the reference host.
-//   --smoke                load, onLoad, onUnLoad; print every log line
+//   --smoke                load, onLoad, onUnLoad; print the library's file and version
+//                          and every log line
 //   --scenario FILE        run a scenario headless and print its JSON-lines event log
 //     --backend HOST:PORT  use a running backend's wire port instead of the embedded one
 //     --backend-http URL   that backend's HTTP address (for the level and login hosts)
 //     --data FILE          data file of the embedded backend
 //     --save-dir DIR       folder of the saveCard steps' relative paths (default: the scratch folder)
-//   --component PATH       the component library (default: the one built with this program)
+//   --component PATH       the component library (default: libentglimmerix.so on the
+//                          program's library path: the build's, or the installed one)
 
 #include "hostkit/backendaddress.h"
 #include "hostkit/hostkit.h"
@@ -57,6 +59,7 @@ int runSmoke(const QString& componentPath)
     host.root().setComponentInfo(1, 1);
     if (!host.loadLibrary(componentPath))
         return fail(kExitFailed, QStringLiteral("cannot load %1: %2").arg(componentPath, host.library().errorString()));
+    std::printf("component: %s %s\n", qPrintable(host.library().filePath()), qPrintable(host.library().version()));
     if (!host.createEntry())
         return fail(kExitFailed, QStringLiteral("createComInstance failed"));
     const bool loaded = host.onLoad();
@@ -101,7 +104,8 @@ int runScenario(const QCommandLineParser& parser, const QString& componentPath)
         }
         if (!simulator->start(glimmerix::backend::Endpoint{}, glimmerix::backend::Endpoint{}, &error))
             return fail(kExitUsage, QStringLiteral("embedded backend: %1").arg(error));
-        if (!simulator->startTls(glimmerix::backend::Endpoint{}, &error))
+        if (!simulator->startTls(glimmerix::backend::Endpoint{}, &error)
+            || !backendaddress::trustCertificates(glimmerix::backend::BackendSimulator::tlsCertificateFile(), &error))
             qWarning("embedded backend without TLS: %s", qPrintable(error));
         else
             httpsAddress = simulator->httpsEndpoint().toString();
@@ -145,8 +149,15 @@ int main(int argc, char** argv)
             QLoggingCategory::setFilterRules(QStringLiteral("glimmerix.backend.*.debug=false"));
     }
     QApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("glimmerix-host"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(GLIMMERIX_VERSION));
     QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Runs the component in the reference host kit: one load and unload (--smoke), or a scenario "
+                       "file headless against an embedded backend simulator, with a JSON-lines event log on "
+                       "standard output."));
     parser.addHelpOption();
+    parser.addVersionOption();
     const QCommandLineOption smoke(QStringLiteral("smoke"), QStringLiteral("Load and unload the component once."));
     const QCommandLineOption scenario(QStringLiteral("scenario"), QStringLiteral("Run a scenario file."),
                                       QStringLiteral("file"));
@@ -158,8 +169,10 @@ int main(int argc, char** argv)
                                          QStringLiteral("url"));
     const QCommandLineOption data(QStringLiteral("data"), QStringLiteral("Data file of the embedded backend."),
                                   QStringLiteral("file"));
-    const QCommandLineOption component(QStringLiteral("component"), QStringLiteral("Component library path."),
-                                       QStringLiteral("path"), QStringLiteral(GLIMMERIX_COMPONENT_PATH));
+    const QCommandLineOption component(
+        QStringLiteral("component"),
+        QStringLiteral("The component library: a path, or a file name looked up on the program's library path."),
+        QStringLiteral("path"), QString::fromLatin1(ComponentLibrary::kFileName));
     const QCommandLineOption saveDir(QStringLiteral("save-dir"),
                                      QStringLiteral("Folder of the saveCard steps' relative paths."),
                                      QStringLiteral("DIR"));

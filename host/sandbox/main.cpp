@@ -85,10 +85,13 @@ int main(int argc, char** argv)
         QLoggingCategory::setFilterRules(QStringLiteral("glimmerix.backend.*.debug=false\nkivfw.*.debug=false"));
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("glimmerix-sandbox"));
+    QApplication::setApplicationVersion(QStringLiteral(GLIMMERIX_VERSION));
+    // Its desktop entry (packaging/glimmerix-sandbox.desktop), for the desktop's window matching.
+    QGuiApplication::setDesktopFileName(QStringLiteral("glimmerix-sandbox"));
 
     QString error;
     const std::optional<SandboxOptions> options =
-        SandboxOptions::parse(app, QStringLiteral(GLIMMERIX_COMPONENT_PATH), &error);
+        SandboxOptions::parse(app, QString::fromLatin1(ComponentLibrary::kFileName), &error);
     if (!options)
         return fail(kExitUsage, error);
 

@@ -11,6 +11,7 @@ std::optional<SandboxOptions> SandboxOptions::parse(const QCoreApplication& app,
         "A desktop host client for the component: a channel with its badges, cards, mic queue and panes of what "
         "goes over the wire, against the embedded backend simulator or another backend."));
     parser.addHelpOption();
+    parser.addVersionOption();
     const QCommandLineOption backend(QStringLiteral("backend"), QStringLiteral("Wire address of a running backend."),
                                      QStringLiteral("HOST:PORT"));
     const QCommandLineOption backendHttp(QStringLiteral("backend-http"),
@@ -41,8 +42,10 @@ std::optional<SandboxOptions> SandboxOptions::parse(const QCoreApplication& app,
     const QCommandLineOption echoLog(QStringLiteral("echo-log"),
                                      QStringLiteral("Print every log line of the component on standard output too."));
     const QCommandLineOption outside(QStringLiteral("outside"), QStringLiteral("Start outside the channel."));
-    const QCommandLineOption component(QStringLiteral("component"), QStringLiteral("The component library."),
-                                       QStringLiteral("path"), defaultComponent);
+    const QCommandLineOption component(
+        QStringLiteral("component"),
+        QStringLiteral("The component library: a path, or a file name looked up on the program's library path."),
+        QStringLiteral("path"), defaultComponent);
     parser.addOptions(
         {backend, backendHttp, backendHttps, data, writeData, fault, printLinks, echoLog, tour, outside, component});
     parser.process(app);

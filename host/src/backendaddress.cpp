@@ -1,6 +1,10 @@
 #include "hostkit/backendaddress.h"
 
+#include <QSslCertificate>
+#include <QSslConfiguration>
 #include <QUrl>
+
+#include <cstdio>
 
 namespace backendaddress {
 
@@ -33,10 +37,31 @@ void pointComponentAt(const QString& httpBaseUrl, const QString& httpsBaseUrl)
 {
     const QByteArray http = hostOf(httpBaseUrl);
     const QByteArray https = httpsBaseUrl.isEmpty() ? http : hostOf(httpsBaseUrl);
-    for (const char* variable : {"GLIMMERIX_LEVEL_HOST", "GLIMMERIX_LOGIN_HOST", "GLIMMERIX_MOBILE_SITE_HOST"})
-        qputenv(variable, http);
-    for (const char* variable : {"GLIMMERIX_MAIN_SITE_HOST", "GLIMMERIX_FEEDBACK_SITE_HOST"})
+    qputenv("GLIMMERIX_MOBILE_SITE_HOST", http);
+    for (const char* variable :
+         {"GLIMMERIX_LEVEL_HOST", "GLIMMERIX_LOGIN_HOST", "GLIMMERIX_MAIN_SITE_HOST", "GLIMMERIX_FEEDBACK_SITE_HOST"})
         qputenv(variable, https);
+    if (httpsBaseUrl.isEmpty()) {
+        std::fprintf(stderr, "backend without https: the level service and the logged-in jump go over plain http "
+                             "(GLIMMERIX_UNSAFE_PLAIN_HTTP=1)\n");
+        qputenv("GLIMMERIX_UNSAFE_PLAIN_HTTP", "1");
+    } else {
+        qunsetenv("GLIMMERIX_UNSAFE_PLAIN_HTTP");
+    }
+}
+
+bool trustCertificates(const QString& pemFile, QString* error)
+{
+    const QList<QSslCertificate> certificates = QSslCertificate::fromPath(pemFile, QSsl::Pem);
+    if (certificates.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("%1: no certificate").arg(pemFile);
+        return false;
+    }
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    configuration.addCaCertificates(certificates);
+    QSslConfiguration::setDefaultConfiguration(configuration);
+    return true;
 }
 
 } // namespace backendaddress

@@ -52,6 +52,11 @@ HostKit::~HostKit()
     KtUtility::system::removeOpenUrlObserver(m_openUrlObserver);
 }
 
+QString HostKit::version()
+{
+    return QStringLiteral(GLIMMERIX_VERSION);
+}
+
 void HostKit::shutdownFramework()
 {
     KTHttpManager::shutdown();

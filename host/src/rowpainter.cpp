@@ -1,7 +1,10 @@
 #include "hostkit/rowpainter.h"
 
+#include "hostapi/indicatortext.h"
+
 #include <QCursor>
 #include <QPainter>
+#include <QStringList>
 
 #include <algorithm>
 #include <numeric>
@@ -139,4 +142,20 @@ QString HeadlessRowPainter::click(IndicatorView view, UID_T uid, int rowX)
         return QString();
     laid.entries[at].handler->onClicked(uid);
     return laid.cells[at].handlerClass;
+}
+
+QString HeadlessRowPainter::describeRow(IndicatorView view, UID_T uid)
+{
+    const Laid laid = layOut(view, uid);
+    TreeUser user(uid);
+    QStringList texts;
+    for (const auto& entry : std::as_const(laid.entries)) {
+        auto* speaker = qobject_cast<ITreeIndicatorText*>(entry.object.data());
+        if (!speaker)
+            continue;
+        const QString text = speaker->indicatorText(&user);
+        if (!text.isEmpty())
+            texts.append(text);
+    }
+    return texts.join(QStringLiteral(", "));
 }

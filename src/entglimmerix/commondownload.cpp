@@ -3,13 +3,17 @@
 #include "entprotocol.h"
 #include "logstream.h"
 #include "modulemgr.h"
+#include "networksettings.h"
 
 #include "kivfw/kthttpmanager.h"
 
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
 
 namespace {
 
@@ -39,7 +43,23 @@ CommonDownload::CommonDownload()
 {
 }
 
-CommonDownload::~CommonDownload() = default;
+CommonDownload::~CommonDownload()
+{
+    // The unload: a picture still on its way must not land in the folder afterwards.
+    abandonAll();
+}
+
+void CommonDownload::abandonAll()
+{
+    glimmerix::abandonDownload(m_pResponse.data(), this);
+    m_pResponse = nullptr;
+    const auto abandoned = m_queue.size();
+    m_queue.clear();
+    m_queued.clear();
+    m_busy = false;
+    if (abandoned > 0)
+        GLOG(kLogInfo, "CommonDownload::abandonAll") << "abandoned " << static_cast<int>(abandoned) << " pictures";
+}
 
 QString CommonDownload::getImgPath(quint32 uid, const QString& key, const QString& url)
 {
@@ -69,11 +89,12 @@ void CommonDownload::_downloadFile()
         const DownloadItem& item = m_queue.first();
         GLOG(kLogInfo, "CommonDownload::_downloadFile")
             << "download file url = " << item.url << " key = " << item.key << " id " << item.uid;
-        auto* request = new KTHttpRequest(item.url, glimmerix::pictureFolderName(), KTHttpRequest::PreferCache, false);
-        request->setCacheFileName(cacheFileNameForUrl(item.url));
-        if (KTHttpManager::get(request, this, "onFileDownloadDone(bool)"))
+        m_pResponse = KTHttpManager::get(glimmerix::newPictureRequest(item.url), this, "onFileDownloadDone(bool)");
+        if (m_pResponse)
             return;
         GLOG(kLogInfo, "CommonDownload::onFileDownloadDone") << "download failed";
+        GLOG(kLogWarn, "CommonDownload::onFileDownloadDone")
+            << "download failed: " << item.url << ": refused by the HTTP manager";
         dropFirst();
     }
     m_busy = false;
@@ -90,13 +111,16 @@ void CommonDownload::dropFirst()
 
 void CommonDownload::onFileDownloadDone(bool success)
 {
+    auto* response = qobject_cast<KTHttpResponse*>(sender());
     if (!success) {
         GLOG(kLogInfo, "CommonDownload::onFileDownloadDone") << "download failed";
+        if (response)
+            GLOG(kLogWarn, "CommonDownload::onFileDownloadDone")
+                << "download failed: " << response->url() << ": " << response->errorString();
         dropFirst();
         _downloadFile();
         return;
     }
-    auto* response = qobject_cast<KTHttpResponse*>(sender());
     if (!response) {
         dropFirst();
         _downloadFile();
@@ -155,6 +179,41 @@ QString cacheFileNameForUrl(const QString& url)
 }
 
 namespace glimmerix {
+
+KTHttpRequest* newPictureRequest(const QString& url)
+{
+    auto* request = new KTHttpRequest(url, pictureFolderName(), KTHttpRequest::PreferCache, false);
+    request->setCacheFileName(cacheFileNameForUrl(url));
+    // Besides the manager's stall limit: a host that trickles must not hold the queue.
+    request->setDeadline(NetworkSettings::current().pictureDeadlineMs);
+    request->setBodyCheck(&pictureRefusal);
+    return request;
+}
+
+QString pictureRefusal(const QByteArray& body)
+{
+    if (body.isEmpty())
+        return QStringLiteral("empty body");
+    QBuffer buffer;
+    buffer.setData(body);
+    buffer.open(QIODevice::ReadOnly);
+    // Qt's allocation limit (QImageReader::allocationLimit) refuses a picture that
+    // states a huge size before anything is allocated for it.
+    QImageReader reader(&buffer);
+    if (!reader.canRead())
+        return QStringLiteral("not a picture (no image format reads it)");
+    if (reader.read().isNull())
+        return QStringLiteral("picture does not decode: %1").arg(reader.errorString());
+    return QString();
+}
+
+void abandonDownload(KTHttpResponse* response, QObject* receiver)
+{
+    if (!response)
+        return;
+    QObject::disconnect(response, nullptr, receiver, nullptr);
+    KTHttpManager::cancel(response); // obsolete from now: completes as a failure, stores nothing
+}
 
 QString pictureFolderName()
 {

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QSet>
 #include <QString>
@@ -30,6 +31,9 @@ inline size_t qHash(const DownloadItem& item, size_t seed = 0)
     return qHashMulti(seed, item.uid, item.key, item.url);
 }
 
+class KTHttpRequest;
+class KTHttpResponse;
+
 // Fetches the card's medal and car pictures into the picture folder, one at a time,
 // oldest first. One instance for the whole process.
 class CommonDownload : public QObject
@@ -43,6 +47,10 @@ public:
 
     // Queues a picture; answers its local path when it is already known, else "".
     QString getImgPath(quint32 uid, const QString& key, const QString& url);
+    // Drops the queue and ends the download under way without a completion, so that
+    // nothing arrives in the picture folder once it is cleaned (a channel leave, the
+    // unload).
+    void abandonAll();
 
     int queueSize() const { return static_cast<int>(m_queue.size()); }
     bool isBusy() const { return m_busy; }
@@ -61,6 +69,8 @@ private:
     void dropFirst();
 
     QList<DownloadItem> m_queue;
+    // The download under way; the manager deletes it after its completion.
+    QPointer<KTHttpResponse> m_pResponse;
     // The items of m_queue (they are unique in it): an answer with thousands of medals
     // is queued in time linear in its size.
     QSet<DownloadItem> m_queued;
@@ -79,6 +89,19 @@ QString fileNameFromUrl(const QString& url);
 QString cacheFileNameForUrl(const QString& url);
 
 namespace glimmerix {
+
+// A request for a picture into the picture folder, as both downloaders make it: named
+// per address (cacheFileNameForUrl), failing when it misses the picture deadline
+// (NetworkSettings), and kept only when it is a picture (pictureRefusal).
+KTHttpRequest* newPictureRequest(const QString& url);
+
+// Why a body is no picture: empty, of no known image format, or not decoding; empty
+// when it is one.
+QString pictureRefusal(const QByteArray& body);
+
+// Ends a download under way without its completion reaching receiver, and nothing of
+// it is written.
+void abandonDownload(KTHttpResponse* response, QObject* receiver);
 
 // The picture folder's name under the cache path: "glimmeriximg", and with a module
 // manager the separator and the logged-in user's public number (0 until known).

@@ -3,6 +3,7 @@
 #include "datetimetext.h"
 #include "entryapi.h"
 #include "logstream.h"
+#include "networksettings.h"
 #include "onaircardmgr.h"
 
 #include "kivfw/kthttpmanager.h"
@@ -17,7 +18,10 @@
 namespace {
 
 constexpr std::uint32_t kTicketCookie = 30028;
-constexpr char kDefaultServiceHost[] = "127.0.0.1:18080";
+// The backend simulator's TLS and plain addresses as it is started for the defaults
+// (glimmerix-backend --http 127.0.0.1:18080 --https 127.0.0.1:18443).
+constexpr char kDefaultTlsServiceHost[] = "127.0.0.1:18443";
+constexpr char kDefaultPlainServiceHost[] = "127.0.0.1:18080";
 constexpr char kLevelHostVariable[] = "GLIMMERIX_LEVEL_HOST";
 constexpr char kLoginHostVariable[] = "GLIMMERIX_LOGIN_HOST";
 constexpr char kChannelServiceName[] = "ChannelService";
@@ -106,9 +110,16 @@ EntProtocol::EntProtocol(IKTComRoot* root, MiniCardMgr* miniCardMgr, OnAirCardMg
     , m_pComRoot(root)
     , m_pMiniCardMgr(miniCardMgr)
     , m_pOnAirCardMgr(onAirCardMgr)
-    , m_levelHost(glimmerix::hostSetting(kLevelHostVariable, QString::fromLatin1(kDefaultServiceHost)))
-    , m_loginHost(glimmerix::hostSetting(kLoginHostVariable, QString::fromLatin1(kDefaultServiceHost)))
+    , m_scheme(NetworkSettings::current().serviceScheme())
+    , m_levelHost(glimmerix::hostSetting(kLevelHostVariable, defaultServiceHost()))
+    , m_loginHost(glimmerix::hostSetting(kLoginHostVariable, defaultServiceHost()))
 {
+}
+
+QString EntProtocol::defaultServiceHost()
+{
+    return QString::fromLatin1(NetworkSettings::current().plainHttp ? kDefaultPlainServiceHost
+                                                                    : kDefaultTlsServiceHost);
 }
 
 EntProtocol::~EntProtocol()
@@ -195,8 +206,9 @@ void EntProtocol::onLeaveChannelSig()
 void EntProtocol::onReqGlimmerixData(UID_T uid)
 {
     m_reqUid = uid;
-    const QString url = QStringLiteral("http://") + m_levelHost + QStringLiteral("/interface/listSingersLevel.action")
-                      + QStringLiteral("?uids=") + QString::number(uid);
+    // https unless plain http was asked for (docs/settings.md): the address names the user.
+    const QString url = m_scheme + QStringLiteral("://") + m_levelHost
+                      + QStringLiteral("/interface/listSingersLevel.action?uids=") + QString::number(uid);
     m_pReply =
         KTHttpManager::getNocachedResponse(url, QStringLiteral("miniCardGlimmerix"), this, "1onRspGlimmerixData(bool)");
     // Requests for two users overlap (the own user's at start-up, quick hovers): each
@@ -246,8 +258,9 @@ std::wstring EntProtocol::jumpAddress(const QString& url, const std::wstring& ti
 {
     // Everything but ASCII letters, digits and "-._~" is encoded, in upper-case hex.
     const QByteArray busiUrl = url.toUtf8().toPercentEncoding();
+    // https unless plain http was asked for: the query carries the login ticket.
     std::wstring address =
-        (QStringLiteral("http://") + m_loginHost + QStringLiteral("/lgn/jump/authentication.do?ticket="))
+        (m_scheme + QStringLiteral("://") + m_loginHost + QStringLiteral("/lgn/jump/authentication.do?ticket="))
             .toStdWString();
     address += ticket;
     address += L"&appid=5060&busiUrl=";

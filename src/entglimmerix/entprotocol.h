@@ -78,7 +78,8 @@ public:
     // Queues the page and asks for a login ticket; the ticket's arrival opens it.
     void openUrlWithTicket(const QString& url);
 
-    // Settings read at load (host[:port] each).
+    // Settings read at load (host[:port] each, and the scheme of both services).
+    QString serviceScheme() const { return m_scheme; }
     QString levelServiceHost() const { return m_levelHost; }
     QString loginServiceHost() const { return m_loginHost; }
 
@@ -97,6 +98,7 @@ public Q_SLOTS:
 private:
     void _initZQUDBTicketPtr();
     bool initChannelSig();
+    static QString defaultServiceHost();
 
     comptr<IKTComRoot> m_pComRoot;
     comptr<IZQDebusHelper> m_pDebusHelper;
@@ -108,6 +110,7 @@ private:
     OnAirCardMgr* m_pOnAirCardMgr;
     UID_T m_reqUid = 0;
     QList<QString> m_pendingUrls;
+    QString m_scheme;
     QString m_levelHost;
     QString m_loginHost;
 };

@@ -1,5 +1,6 @@
 #include "entryapi.h"
 
+#include "componenttranslation.h"
 #include "diagnostics.h"
 #include "logstream.h"
 #include "modulemgr.h"
@@ -63,6 +64,9 @@ EntryApiHolder& holder()
 
 } // namespace
 
+// The version a host reads from the library file (kComponentVersionSymbol).
+extern "C" __attribute__((visibility("default"))) const char entglimmerix_version[] = GLIMMERIX_VERSION;
+
 extern "C" __attribute__((visibility("default"))) KTRESULT createComInstance(const char* componentId, IUnk* outer,
                                                                              void** out)
 {
@@ -98,6 +102,7 @@ extern "C" __attribute__((visibility("default"))) KTRESULT createComInstance(con
 
 EntryApi::EntryApi()
     : QObject(nullptr)
+    , m_version(GLIMMERIX_VERSION_NUMBER)
 {
 }
 
@@ -112,6 +117,8 @@ bool EntryApi::onLoad(IKTComRoot* root, std::uint32_t)
 {
     s_comRoot = root;
     m_pReporter = std::make_unique<ComDataReporter>(this);
+    m_translation = std::make_unique<ComponentTranslation>();
+    m_translation->install();
     _getComponentInfo();
 
     ModuleMgr::createInstance(this);
@@ -133,11 +140,14 @@ bool EntryApi::onLoad(IKTComRoot* root, std::uint32_t)
 bool EntryApi::onUnLoad(std::uint32_t)
 {
     m_pReporter.reset();
-    if (!ModuleMgr::instance())
+    if (!ModuleMgr::instance()) {
+        m_translation.reset();
         return false;
+    }
     GLOG(kLogInfo, "EntryApi::onUnLoad") << "entglimmerix unload sucess...";
     ModuleMgr::instance()->uninit();
     ModuleMgr::destroyInstance();
+    m_translation.reset();
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 
 class ComDataReporter;
+class ComponentTranslation;
 
 // The component object the host drives: load, unload, the load report, and the
 // getters through which the rest of the component reaches host interfaces.
@@ -62,8 +63,12 @@ private:
     static comptr<IUnk> service(IKTComRoot* root, const char* serviceId);
 
     std::unique_ptr<ComDataReporter> m_pReporter;
+    // The texts in the host's language while the component is loaded.
+    std::unique_ptr<ComponentTranslation> m_translation;
     std::uint32_t m_id = 0;
-    std::uint32_t m_version = 0;
+    // Until the host's component information says otherwise, a load report names the
+    // component's own release (the constructor sets it).
+    std::uint32_t m_version;
     QByteArray m_name;
 };
 

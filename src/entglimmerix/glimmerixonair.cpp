@@ -1,6 +1,7 @@
 #include "glimmerixonair.h"
 
 #include "GlimmerixProtocol.h"
+#include "badgetexts.h"
 #include "logstream.h"
 #include "onaircardmgr.h"
 
@@ -64,6 +65,17 @@ double GlimmerixOnAir::paintIndicator(QPainter* painter, const QRectF& cell, ITr
     return glimmerix::kBadgeSize;
 }
 
+QString GlimmerixOnAir::indicatorText(ITreeIndicatorUser* user)
+{
+    if (!user || !m_pCardMgr)
+        return QString();
+    const UID_T uid = user->uid();
+    CGlimmerixProtocol* client = protocol();
+    if (!client || !client->hasSingerLight(uid))
+        return QString();
+    return BadgeTexts::singerLevel(glimmerix::shownSingerLevel(m_pCardMgr->singerLevel(uid)));
+}
+
 void GlimmerixOnAir::showCustomTooltip(QWidget* parent, ITreeIndicatorUser* user, std::uint32_t, std::uint32_t)
 {
     if (!parent) {
@@ -104,6 +116,11 @@ void GlimmerixOnAir::requestCard(ITreeIndicatorUser* user, int kind, QWidget* pa
 
 namespace glimmerix {
 
+int shownSingerLevel(int level)
+{
+    return static_cast<int>(qMin(static_cast<unsigned>(level), static_cast<unsigned>(kSingerLevelCap)));
+}
+
 QString singerLevelPicture(int level)
 {
     // Every paint asks for one: the paths are formatted once.
@@ -113,7 +130,7 @@ QString singerLevelPicture(int level)
             paths[shown] = QStringLiteral(":/theme/entglimmerix/resources/image/newlv/small/%1.png").arg(shown);
         return paths;
     }();
-    return pictures[qMin(static_cast<unsigned>(level), static_cast<unsigned>(kSingerLevelCap))];
+    return pictures[shownSingerLevel(level)];
 }
 
 } // namespace glimmerix

@@ -12,10 +12,12 @@ class CGlimmerixProtocol;
 class OnAirCardMgr;
 
 // The singer level badge on the on-air card, and the base of the other badges: the
-// host asks it for a width, lets it paint and tells it about hovers and clicks.
-class GlimmerixOnAir : public QObject, public ITreeIndicatorHandler
+// host asks it for a width, lets it paint and tells it about hovers and clicks, and a
+// host that reads its rows aloud asks it what the badge says.
+class GlimmerixOnAir : public QObject, public ITreeIndicatorHandler, public ITreeIndicatorText
 {
     Q_OBJECT
+    Q_INTERFACES(ITreeIndicatorText)
 
 public:
     explicit GlimmerixOnAir(OnAirCardMgr* cardMgr);
@@ -30,6 +32,7 @@ public:
                            std::uint32_t reserved2) override;
     void onClicked(UID_T uid) override;
     QObject* handlerObject() override;
+    QString indicatorText(ITreeIndicatorUser* user) override;
 
     // Repaint requests from the card manager.
     void repaintSinger(const SingerInfo& info);
@@ -63,7 +66,9 @@ namespace glimmerix {
 constexpr int kBadgeSize = 16;
 constexpr int kSingerLevelCap = 50;
 
-// The singer level badge's picture; levels above 50 (compared unsigned) show 50.
+// The level the badge shows: levels above 50 (compared unsigned) show 50.
+int shownSingerLevel(int level);
+// The singer level badge's picture.
 QString singerLevelPicture(int level);
 
 } // namespace glimmerix

@@ -1,6 +1,7 @@
 #include "glimmerixonmaixu.h"
 
 #include "GlimmerixProtocol.h"
+#include "badgetexts.h"
 #include "glimmerixhandle.h"
 #include "logstream.h"
 #include "modulemgr.h"
@@ -67,6 +68,19 @@ double GlimmerixOnMaixu::paintIndicator(QPainter* painter, const QRectF& cell, I
         return glimmerix::kBadgeSize;
     }
     return GlimmerixOnAir::paintIndicator(painter, cell, user, reserved);
+}
+
+QString GlimmerixOnMaixu::indicatorText(ITreeIndicatorUser* user)
+{
+    if (!user || !m_pCardMgr)
+        return QString();
+    // The same rules, in the same order, as the paint.
+    const UID_T uid = user->uid();
+    if (isVideoTogetherPeer(uid))
+        return BadgeTexts::liveNotice(m_pCardMgr->isSubscribed(uid));
+    if (m_pCardMgr->isJoinAct(uid))
+        return BadgeTexts::joinedActivity();
+    return GlimmerixOnAir::indicatorText(user);
 }
 
 void GlimmerixOnMaixu::showCustomTooltip(QWidget* parent, ITreeIndicatorUser* user, std::uint32_t reserved1,

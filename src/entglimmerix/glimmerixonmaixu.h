@@ -18,6 +18,7 @@ public:
     void showCustomTooltip(QWidget* parent, ITreeIndicatorUser* user, std::uint32_t reserved1,
                            std::uint32_t reserved2) override;
     void onClicked(UID_T uid) override;
+    QString indicatorText(ITreeIndicatorUser* user) override;
 
     // On video together in multi-video mode, and not the user at the head of the queue.
     static bool isVideoTogetherPeer(UID_T uid);

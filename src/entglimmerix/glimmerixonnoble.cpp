@@ -1,6 +1,7 @@
 #include "glimmerixonnoble.h"
 
 #include "GlimmerixProtocol.h"
+#include "badgetexts.h"
 #include "logstream.h"
 #include "modulemgr.h"
 #include "onaircardmgr.h"
@@ -56,6 +57,21 @@ double GlimmerixOnNoble::paintIndicator(QPainter* painter, const QRectF& cell, I
         return 0.0;
     drawBadge(painter, cell, glimmerix::noblePicture(noble), QSize(glimmerix::kBadgeSize, glimmerix::kBadgeSize));
     return glimmerix::kBadgeSize;
+}
+
+QString GlimmerixOnNoble::indicatorText(ITreeIndicatorUser* user)
+{
+    if (!user || !m_pCardMgr)
+        return QString();
+    const UID_T uid = user->uid();
+    int noble = 0;
+    if (!nobleBadge(uid, noble))
+        return QString();
+    // The title comes with the noble record: a row read before its card was opened asks
+    // for the record and tells the level meanwhile.
+    if (!m_pCardMgr->queryNobleInfo(uid))
+        return BadgeTexts::noble(noble, QString());
+    return BadgeTexts::noble(noble, m_pCardMgr->nobleInfo(uid).nobleName);
 }
 
 void GlimmerixOnNoble::showCustomTooltip(QWidget* parent, ITreeIndicatorUser* user, std::uint32_t, std::uint32_t)

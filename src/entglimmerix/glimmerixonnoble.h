@@ -18,6 +18,7 @@ public:
     void showCustomTooltip(QWidget* parent, ITreeIndicatorUser* user, std::uint32_t reserved1,
                            std::uint32_t reserved2) override;
     void onClicked(UID_T uid) override;
+    QString indicatorText(ITreeIndicatorUser* user) override;
 
 private:
     // The noble value to draw for the user, or 0 when there is no badge.

@@ -5,6 +5,7 @@
 #include "entryapi.h"
 #include "glimmerixhandle.h"
 #include "logstream.h"
+#include "networksettings.h"
 #include "onaircardmgr.h"
 
 #include "ktutility/system.h"
@@ -35,6 +36,7 @@ void ModuleMgr::destroyInstance()
 ModuleMgr::ModuleMgr(EntryApi* entry)
     : QObject(nullptr)
 {
+    NetworkSettings::load(); // before the level service reads its scheme
     m_pMiniCardMgr = new MiniCardMgr(entry);
     m_pOnAirCardMgr = new OnAirCardMgr(entry, nullptr);
     m_pEntProtocol = new EntProtocol(EntryApi::comRoot(), m_pMiniCardMgr, m_pOnAirCardMgr, nullptr);

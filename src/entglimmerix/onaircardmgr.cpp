@@ -1,6 +1,7 @@
 #include "onaircardmgr.h"
 
 #include "GlimmerixProtocol.h"
+#include "cardtext.h"
 #include "commondownload.h"
 #include "entryapi.h"
 #include "glimmerixhandle.h"
@@ -199,6 +200,8 @@ void OnAirCardMgr::resetChannelState()
     m_pTipsMgr = nullptr;
     m_badgePixmaps.clear();
     m_bEnterChannel = false;
+    // Pictures still on their way would land in the folder after its cleaning.
+    CommonDownload::instance()->abandonAll();
     _cleanImageCache();
 }
 
@@ -251,12 +254,12 @@ bool OnAirCardMgr::querySingerInfo(UID_T uid)
     const auto it = m_singerInfoMap.constFind(uid);
     if (it != m_singerInfoMap.constEnd()) {
         const SingerInfo& record = it.value();
-        const auto count = record.photos.size();
-        if (count == record.imagePaths.size() || count == 0)
+        const qsizetype count = photosToFetch(record);
+        if (count == 0 || record.imagePaths.size() >= count)
             return true;
         if (m_pGXProtocol) {
             // A copy: queueing may reach back into this map.
-            const QList<PhotoItem> photos = record.photos;
+            const QList<PhotoItem> photos = record.photos.first(count);
             const UID_T owner = UID_T(record.uid);
             for (const PhotoItem& photo : photos)
                 m_pGXProtocol->insertDownloadQueue(QString::fromStdString(photo.photoLink), owner);
@@ -270,6 +273,17 @@ bool OnAirCardMgr::querySingerInfo(UID_T uid)
     if (m_pGXProtocol)
         m_pGXProtocol->ReqSingerInfo(uid);
     return false;
+}
+
+qsizetype OnAirCardMgr::photosToFetch(const SingerInfo& record)
+{
+    return qBound(qsizetype(0), qsizetype(record.maxPicCount), record.photos.size());
+}
+
+void OnAirCardMgr::forgetUnansweredRequests()
+{
+    m_lastReqSingerUid = 0;
+    m_lastReqNobleUid = 0;
 }
 
 bool OnAirCardMgr::queryNobleInfo(UID_T uid)
@@ -305,7 +319,7 @@ void OnAirCardMgr::OnResSingerInfo(const SingerInfo& info)
 {
     SingerInfo record = info;
     const UID_T uid = UID_T(info.uid);
-    record.nickName = getNickName(uid);
+    record.nickName = glimmerix::cardText(getNickName(uid));
     if (getCurrentUid() == uid) {
         record.isCurUser = true;
         GLOG(kLogInfo, "OnAirCardMgr::OnResSingerInfo") << "isCurUser = "
@@ -327,7 +341,9 @@ void OnAirCardMgr::OnResSingerInfo(const SingerInfo& info)
 void OnAirCardMgr::OnResNobleInfo(NobleInfo& info)
 {
     const UID_T uid = UID_T(info.uid);
-    info.nickName = getNickName(uid);
+    info.nickName = glimmerix::cardText(getNickName(uid));
+    info.nobleName = glimmerix::cardText(info.nobleName);
+    info.plateNumber = glimmerix::cardText(info.plateNumber);
     info.nobleLevel = static_cast<std::uint32_t>(m_userLevels.nobleLevel(uid));
     info.isCurUser = static_cast<std::uint32_t>(getCurrentUid()) == info.uid;
     m_nobleInfoMap.insert(uid, info);
@@ -579,33 +595,26 @@ void OnAirCardMgr::insertNobleUidLvMap(UID_T uid, int level)
     m_userLevels.setNobleLevel(uid, level);
 }
 
-namespace {
-
-// The canonical folder when it lies inside the canonical cache root, else empty.
-QString insideCacheRoot(const QString& cacheRoot, const QString& folder)
-{
-    const QString root = QFileInfo(cacheRoot).canonicalFilePath();
-    const QString canonical = QFileInfo(folder).canonicalFilePath();
-    if (root.isEmpty() || canonical.isEmpty() || !canonical.startsWith(root + QLatin1Char('/')))
-        return QString();
-    return canonical;
-}
-
-} // namespace
-
 void OnAirCardMgr::_cleanImageCache()
 {
     const QString cacheRoot = KtUtility::AppDataPath::GetCachePath();
     const QString folder = cacheRoot + glimmerix::pictureFolderName();
     const QDir dir(folder);
-    // A folder reached through a symbolic link that leads out of the cache path is
-    // left alone: cleaning never removes anything outside it.
-    if (dir.exists() && !insideCacheRoot(cacheRoot, folder).isEmpty()) {
+    // Never through a symbolic link: a planted one would lead the removal outside the
+    // cache path (the downloads refuse such a folder too).
+    const QString link = KtUtility::AppDataPath::LinkBelowCachePath(folder);
+    if (!link.isEmpty()) {
+        GLOG(kLogWarn, "OnAirCardMgr::_cleanImageCache")
+            << "picture folder passes through a symbolic link, not cleaned: " << link;
+    } else if (dir.exists()) {
         const QFileInfoList entries = dir.entryInfoList(QDir::AllEntries, QDir::Name | QDir::IgnoreCase);
         for (const QFileInfo& entry : entries) {
             const QString name = entry.fileName();
             if (name == QLatin1String(".") || name == QLatin1String(".."))
                 continue;
+            if (entry.isSymLink())
+                GLOG(kLogWarn, "OnAirCardMgr::_cleanImageCache")
+                    << "removing a symbolic link, its target is left alone: " << entry.absoluteFilePath();
             QFile::remove(entry.absoluteFilePath()); // a sub-folder stays; a link goes as a link
         }
         GLOG(kLogInfo, "OnAirCardMgr::_cleanImageCache") << "remove cache file all in dir:" << dir.absolutePath();

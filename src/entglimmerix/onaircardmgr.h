@@ -86,6 +86,13 @@ public:
     // Every record and cache, for the diagnostics interface (statedump.cpp).
     QJsonObject describeState() const;
 
+    // How many of a record's photos are fetched: its first ones, up to the card's photo
+    // limit (maxPicCount); none for a limit of 0 or below, which shows no photo.
+    static qsizetype photosToFetch(const SingerInfo& record);
+    // The protocol client after a connection was lost or came back: requests sent
+    // before are never answered, so the next hover asks again for the same users.
+    void forgetUnansweredRequests();
+
     // The card's height for a kind; with or without medals.
     static int cardHeight(int kind, bool hasMedals);
 

@@ -162,6 +162,15 @@ private Q_SLOTS:
         QTest::newRow("error code 0") << "singer=error:0" << false;
         QTest::newRow("argument on drop") << "singer=drop:3" << false;
         QTest::newRow("no mode") << "singer" << false;
+        QTest::newRow("hangup") << "singer=hangup" << true;
+        QTest::newRow("trickle") << "picture=trickle" << true;
+        QTest::newRow("trickle with a pause") << "all=trickle:50" << true;
+        QTest::newRow("trickle without a pause") << "picture=trickle:0" << false;
+        QTest::newRow("redirect over HTTP") << "picture=redirect" << true;
+        QTest::newRow("empty over HTTP") << "level=empty" << true;
+        QTest::newRow("redirect on the wire") << "singer=redirect" << false;
+        QTest::newRow("empty on every kind") << "all=empty" << false;
+        QTest::newRow("argument on hangup") << "noble=hangup:3" << false;
     }
 
     void faultSpecs()
@@ -185,6 +194,9 @@ private Q_SLOTS:
         QCOMPARE(faults.setting(RequestKind::Noble).action, FaultAction::Error);
         QCOMPARE(faults.setting(RequestKind::Noble).errorCode, 6u);
         QCOMPARE(faults.setting(RequestKind::Picture).action, FaultAction::None);
+        QVERIFY(faults.apply("picture=trickle:25", &error));
+        QCOMPARE(faults.setting(RequestKind::Picture).action, FaultAction::Trickle);
+        QCOMPARE(faults.setting(RequestKind::Picture).trickleMs, 25);
         QVERIFY(faults.apply("noble=none", &error));
         QVERIFY(!faults.setting(RequestKind::Noble).isActive());
         QCOMPARE(faults.setting(RequestKind::Singer).delayMs, 40);

@@ -254,6 +254,11 @@ private Q_SLOTS:
         QTest::newRow("picture malformed") << "picture=malformed" << photo << "not png";
         QTest::newRow("picture truncated") << "picture=truncated" << photo << "network error";
         QTest::newRow("picture delayed drop") << "picture=delay:100 picture=drop" << photo << "network error";
+        QTest::newRow("picture hangup") << "picture=hangup" << photo << "network error";
+        QTest::newRow("picture trickle") << "picture=trickle:1" << QStringLiteral("/pictures/medal/16.png") << "png";
+        QTest::newRow("picture redirect") << "picture=redirect" << photo << "redirect to itself";
+        QTest::newRow("picture empty") << "picture=empty" << photo << "empty";
+        QTest::newRow("level empty") << "level=empty" << level << "empty";
         QTest::newRow("other kinds leave HTTP alone")
             << "singer=drop noble=error subscribe=truncated" << level << "result 0";
     }
@@ -283,6 +288,15 @@ private Q_SLOTS:
         } else if (expect == "not png") {
             QCOMPARE(reply.status, 200);
             QVERIFY(QImage::fromData(reply.body, "PNG").isNull());
+        } else if (expect == "png") {
+            QCOMPARE(reply.status, 200);
+            QVERIFY(!QImage::fromData(reply.body, "PNG").isNull());
+        } else if (expect == "redirect to itself") {
+            QCOMPARE(reply.status, 302);
+            QCOMPARE(QString::fromLatin1(reply.location), m_simulator.httpBaseUrl() + path);
+        } else if (expect == "empty") {
+            QCOMPARE(reply.status, 200);
+            QVERIFY(reply.body.isEmpty());
         }
         // The server is fine afterwards.
         m_simulator.faults().clearAll();

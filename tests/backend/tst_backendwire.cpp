@@ -448,6 +448,10 @@ private Q_SLOTS:
                                << "late";
         QTest::newRow("delay with error") << "all=delay:300 singer=error"
                                           << "late error answer";
+        QTest::newRow("hangup") << "singer=hangup"
+                                << "closed inside the frame";
+        QTest::newRow("trickle") << "singer=trickle:1"
+                                 << "whole";
     }
 
     void singerFaults()
@@ -463,6 +467,11 @@ private Q_SLOTS:
         QVERIFY(client.connectTo(m_port, kCardAppId));
         client.sendFrame(singerInfoRequest(10001));
         QByteArray payload;
+        if (expect == "closed inside the frame") {
+            QVERIFY(client.waitClosed());
+            QVERIFY(!client.nextFrame(&payload, 50));
+            return;
+        }
         if (expect == "nothing") {
             QVERIFY(!client.nextFrame(&payload, 300));
             m_simulator.faults().clearAll();

@@ -1,6 +1,7 @@
 // The headless painter calls a view's badge handlers as the host does, and the
 // registry records their repaint requests.
 #include "glimmerixtestmain.h"
+#include "hostapi/indicatortext.h"
 #include "hostkit/hostkit.h"
 
 #include <QCursor>
@@ -66,6 +67,23 @@ private:
     int m_width;
     QColor m_color;
     QStringList* m_trace;
+};
+
+// A handler that also says what its badge shows: its text, for every user but 0.
+class SpeakingHandler : public TraceHandler, public ITreeIndicatorText
+{
+    Q_OBJECT
+    Q_INTERFACES(ITreeIndicatorText)
+public:
+    SpeakingHandler(QString name, int order, QString text, QStringList* trace)
+        : TraceHandler(std::move(name), order, 16, Qt::red, trace)
+        , m_text(std::move(text))
+    {
+    }
+    QString indicatorText(ITreeIndicatorUser* user) override { return user->uid() ? m_text : QString(); }
+
+private:
+    QString m_text;
 };
 
 // Two on-air handlers: a 16-pixel red cell first, a 61-pixel blue one after it.
@@ -198,6 +216,27 @@ private Q_SLOTS:
         QCOMPARE(seen[1].view, IndicatorView::UserList);
         QCOMPARE(seen[1].handlerClass, QStringLiteral("TraceHandler"));
         QCOMPARE(registry.repaints().size(), 2);
+    }
+
+    void describesTheRowInCellOrder()
+    {
+        HostKit kit;
+        QStringList trace;
+        SpeakingHandler heart(QStringLiteral("heart"), 20, QStringLiteral("Joined the activity"), &trace);
+        TraceHandler silent(QStringLiteral("silent"), 10, 16, Qt::blue, &trace);
+        SpeakingHandler level(QStringLiteral("level"), 5, QStringLiteral("Singer level 7"), &trace);
+        SpeakingHandler nothing(QStringLiteral("nothing"), 1, QString(), &trace);
+        auto* gone = new SpeakingHandler(QStringLiteral("gone"), 2, QStringLiteral("gone"), &trace);
+        HostChannelService& channel = kit.channelService();
+        for (ITreeIndicatorHandler* handler :
+             std::initializer_list<ITreeIndicatorHandler*>{&heart, &silent, &level, &nothing, gone})
+            channel.addMaixuHandler(handler);
+        delete gone;
+
+        QCOMPARE(kit.painter().describeRow(IndicatorView::MicQueue, 7),
+                 QStringLiteral("Singer level 7, Joined the activity"));
+        QCOMPARE(kit.painter().describeRow(IndicatorView::MicQueue, 0), QString());
+        QCOMPARE(kit.painter().describeRow(IndicatorView::OnAirCard, 7), QString());
     }
 
     void userListKeysAndDeletedHandlers()

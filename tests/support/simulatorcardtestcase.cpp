@@ -1,7 +1,9 @@
 #include "simulatorcardtestcase.h"
 
 #include "GlimmerixProtocol.h"
+#include "onaircardmgr.h"
 
+#include "hostkit/backendaddress.h"
 #include "kivfw/kthttpmanager.h"
 #include "ktutility/appdatapath.h"
 
@@ -15,6 +17,22 @@ void SimulatorCardTestCase::enterWithConnections()
                 && client()->appIdEntConnId() != CGlimmerixProtocol::kNoConnection);
 }
 
+void SimulatorCardTestCase::queueSingerPhotos(std::uint32_t uid, const QStringList& urls)
+{
+    SingerInfo record;
+    record.uid = uid;
+    record.maxPicCount = int(urls.size());
+    for (const QString& url : urls)
+        record.photos.append(PhotoItem{url.toStdString(), std::string()});
+    mgr()->OnResSingerInfo(record);
+    QVERIFY(mgr()->querySingerInfo(uid));
+}
+
+QStringList SimulatorCardTestCase::entriesOf(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
 void SimulatorCardTestCase::initTestCase()
 {
     QVERIFY(m_cache.isValid());
@@ -22,9 +40,12 @@ void SimulatorCardTestCase::initTestCase()
     QString error;
     const auto loopback = glimmerix::backend::Endpoint::parse(QStringLiteral("127.0.0.1:0"), &error);
     QVERIFY2(loopback && m_backend.start(*loopback, *loopback, &error), qPrintable(error));
+    QVERIFY2(m_backend.startTls(*loopback, &error), qPrintable(error));
+    QVERIFY2(backendaddress::trustCertificates(glimmerix::backend::BackendSimulator::tlsCertificateFile(), &error),
+             qPrintable(error));
     m_host.kit().serviceConnections().setBackend(QStringLiteral("127.0.0.1"), m_backend.wireEndpoint().port);
-    // Read when the component is loaded.
-    qputenv("GLIMMERIX_LEVEL_HOST", QByteArray("127.0.0.1:") + QByteArray::number(m_backend.httpEndpoint().port));
+    // Read when the component is loaded; the level service is an https one.
+    qputenv("GLIMMERIX_LEVEL_HOST", QByteArray("127.0.0.1:") + QByteArray::number(m_backend.httpsEndpoint().port));
     QVERIFY(m_host.load(cardtest::kMyUid));
     // The load asks the level service about the own user; that reply is in before any
     // test function, which then sees only the replies it asked for.

@@ -12,6 +12,7 @@
 #include "glimmerixbackend/backendsimulator.h"
 
 #include <QObject>
+#include <QStringList>
 #include <QTemporaryDir>
 
 class CGlimmerixProtocol;
@@ -30,8 +31,14 @@ protected:
     CGlimmerixProtocol* client() { return m_host.protocol(); }
     // Enters the channel and waits until both service connections are ready.
     void enterWithConnections();
+    // Stores a singer record with these photos (each shown) and queues them, as a hover does.
+    void queueSingerPhotos(std::uint32_t uid, const QStringList& urls);
+    // Every entry of a folder, hidden ones and links included.
+    static QStringList entriesOf(const QString& folder);
 
-private Q_SLOTS:
+    // A fixture that sets settings before the load calls these from its own slots of the
+    // same names.
+protected Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
 };

@@ -20,6 +20,9 @@ struct Picture
 std::vector<Picture> componentPictures();
 // The framework's own pictures (slider and close button).
 std::vector<Picture> frameworkPictures();
+// The sandbox's application icon at each size that packaging/icon.cmake installs into
+// the icon theme, as "<size>x<size>/apps/glimmerix-sandbox.png".
+std::vector<Picture> iconPictures();
 
 // Painters, grouped by kind.
 QImage smallLevelBadge(int level);
@@ -35,5 +38,6 @@ QImage renewalStrip();
 QImage tipsBox();
 QImage button(const QString& kind, int state, int width, int height);
 QImage smallIcon(const QString& kind, int width, int height);
+QImage appIcon(int size);
 
 } // namespace artwork

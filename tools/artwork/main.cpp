@@ -1,6 +1,7 @@
 // Draws the pictures of the component's bundle or of the framework's bundle into a folder,
-// with a resource collection file listing them:
-//   glimmerix-artwork component|framework <output folder>
+// with a resource collection file listing them, or the sandbox's icon in the folders of an
+// icon theme:
+//   glimmerix-artwork component|framework|icon <output folder>
 #include "catalogue.h"
 #include "gifwriter.h"
 
@@ -94,7 +95,7 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     const QStringList arguments = app.arguments();
     if (arguments.size() != 3) {
-        std::fprintf(stderr, "usage: glimmerix-artwork component|framework <output folder>\n");
+        std::fprintf(stderr, "usage: glimmerix-artwork component|framework|icon <output folder>\n");
         return 2;
     }
     const QString mode = arguments.at(1);
@@ -106,6 +107,9 @@ int main(int argc, char** argv)
     if (mode == QLatin1String("framework"))
         return writePictures(artwork::frameworkPictures(), folder, folder + QStringLiteral("/kivfw.qrc"),
                              QStringLiteral("/theme/kivfw"), QString());
+    if (mode == QLatin1String("icon"))
+        return writePictures(artwork::iconPictures(), folder, folder + QStringLiteral("/icons.qrc"), QString(),
+                             QString());
     std::fprintf(stderr, "glimmerix-artwork: unknown set %s\n", qPrintable(mode));
     return 2;
 }

@@ -17,7 +17,19 @@ const char* const kUsage = "usage: glimmerix-wire encode singer-req --uid N\n"
                            "       glimmerix-wire encode noble-req --uid N\n"
                            "       glimmerix-wire encode activity-req --uids N,N,...\n"
                            "       glimmerix-wire encode subscribe --curid N --channel N --id N [--cancel]\n"
-                           "       glimmerix-wire decode --conn appid|appid_ent   (hex of one frame on stdin)\n";
+                           "       glimmerix-wire decode --conn appid|appid_ent   (hex of one frame on stdin)\n"
+                           "       glimmerix-wire --help | --version\n";
+
+const char* const kDescription = "Packs the component's requests and prints received backend frames as JSON.\n"
+                                 "\n"
+                                 "encode prints the packed envelope of a request as hex. decode reads the hex of one\n"
+                                 "received frame (one packed envelope, no length) on standard input and prints it as\n"
+                                 "JSON; it exits 0 when the frame was handled or ignored, 1 when it is malformed.\n"
+                                 "Bad usage exits 2.\n"
+                                 "\n"
+                                 "Options:\n"
+                                 "  --help     Displays this help.\n"
+                                 "  --version  Displays version information.\n";
 
 int usage(const std::string& why)
 {
@@ -187,6 +199,14 @@ int main(int argc, char** argv)
     if (argc < 2)
         return usage("a command is needed");
     const std::string command = argv[1];
+    if (command == "--help" || command == "-h") {
+        std::cout << kUsage << "\n" << kDescription;
+        return 0;
+    }
+    if (command == "--version") {
+        std::cout << "glimmerix-wire " GLIMMERIX_VERSION "\n";
+        return 0;
+    }
     if (command == "encode")
         return encode(argc, argv);
     if (command == "decode")

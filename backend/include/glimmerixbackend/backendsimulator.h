@@ -40,9 +40,11 @@ public:
     // Listens on both; false with a message when either cannot.
     bool start(const Endpoint& wire, const Endpoint& http, QString* error);
     // After start: the same HTTP answers over TLS on a third port, with the self-signed
-    // certificate for 127.0.0.1 and localhost that the build makes
-    // (tlsCertificateFile()). The card's main-site and feedback pages are https ones.
+    // certificate for 127.0.0.1 and localhost that the build makes. The card's main-site
+    // and feedback pages are https ones.
     bool startTls(const Endpoint& https, QString* error);
+    // That certificate (PEM): a resource path, compiled in with its key so that an
+    // installed simulator needs no file of the build.
     static QString tlsCertificateFile();
     void stop();
     bool isListening() const;

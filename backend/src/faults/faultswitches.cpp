@@ -1,5 +1,6 @@
 #include "glimmerixbackend/faultswitches.h"
 
+#include <QHash>
 #include <QStringList>
 
 namespace glimmerix::backend {
@@ -53,7 +54,6 @@ bool FaultSwitches::apply(const QString& spec, QString* error)
 
     bool ok = true;
     const uint number = arg.toUInt(&ok);
-    const bool hasNumber = !arg.isEmpty() && ok;
     if (!arg.isEmpty() && !ok)
         return fail(QStringLiteral("\"%1\" is not an unsigned number").arg(arg));
 
@@ -65,36 +65,52 @@ bool FaultSwitches::apply(const QString& spec, QString* error)
         return true;
     }
     if (mode == QLatin1String("delay")) {
-        if (!hasNumber || number > 600000)
+        if (arg.isEmpty() || number > 600000)
             return fail(QStringLiteral("delay needs milliseconds, at most 600000"));
         for (int i = first; i <= last; ++i)
             m_settings[i].delayMs = static_cast<int>(number);
         return true;
     }
+    const QString message = applyAction(first, last, mode, arg);
+    return message.isEmpty() ? true : fail(message);
+}
 
-    FaultAction action = FaultAction::None;
-    if (mode == QLatin1String("drop"))
-        action = FaultAction::Drop;
-    else if (mode == QLatin1String("error"))
-        action = FaultAction::Error;
-    else if (mode == QLatin1String("malformed"))
-        action = FaultAction::Malformed;
-    else if (mode == QLatin1String("truncated"))
-        action = FaultAction::Truncated;
-    else
-        return fail(
-            QStringLiteral("unknown mode \"%1\" (none, delay:MS, drop, error[:CODE], malformed, truncated)").arg(mode));
-    if (action != FaultAction::Error && !arg.isEmpty())
-        return fail(QStringLiteral("%1 takes no argument").arg(mode));
-    if (action == FaultAction::Error && hasNumber && number == 0)
-        return fail(QStringLiteral("an error code of 0 would be success"));
+QString FaultSwitches::applyAction(int first, int last, const QString& mode, const QString& arg)
+{
+    static const QHash<QString, FaultAction> actions = {
+        {QStringLiteral("drop"), FaultAction::Drop},           {QStringLiteral("error"), FaultAction::Error},
+        {QStringLiteral("malformed"), FaultAction::Malformed}, {QStringLiteral("truncated"), FaultAction::Truncated},
+        {QStringLiteral("hangup"), FaultAction::Hangup},       {QStringLiteral("trickle"), FaultAction::Trickle},
+        {QStringLiteral("redirect"), FaultAction::Redirect},   {QStringLiteral("empty"), FaultAction::Empty},
+    };
+    const auto found = actions.constFind(mode);
+    if (found == actions.constEnd())
+        return QStringLiteral("unknown mode \"%1\" (none, delay:MS, drop, error[:CODE], malformed, truncated, "
+                              "hangup, trickle[:MS], redirect, empty)")
+            .arg(mode);
+    const FaultAction action = found.value();
+    const uint number = arg.toUInt();
+    const bool takesArgument = action == FaultAction::Error || action == FaultAction::Trickle;
+    if (!takesArgument && !arg.isEmpty())
+        return QStringLiteral("%1 takes no argument").arg(mode);
+    if (action == FaultAction::Error && !arg.isEmpty() && number == 0)
+        return QStringLiteral("an error code of 0 would be success");
+    if (action == FaultAction::Trickle && !arg.isEmpty() && (number == 0 || number > 60000))
+        return QStringLiteral("trickle takes milliseconds between bytes, 1 to 60000");
+    if (action == FaultAction::Redirect || action == FaultAction::Empty) {
+        for (int i = first; i <= last; ++i) {
+            if (!isHttpKind(static_cast<RequestKind>(i)))
+                return QStringLiteral("%1 is an HTTP mode: level or picture only").arg(mode);
+        }
+    }
 
     // A delay already set stays: it combines with any action.
     for (int i = first; i <= last; ++i) {
         m_settings[i].action = action;
-        m_settings[i].errorCode = hasNumber ? number : 1;
+        m_settings[i].errorCode = action == FaultAction::Error && !arg.isEmpty() ? number : 1;
+        m_settings[i].trickleMs = action == FaultAction::Trickle && !arg.isEmpty() ? static_cast<int>(number) : 1000;
     }
-    return true;
+    return QString();
 }
 
 } // namespace glimmerix::backend

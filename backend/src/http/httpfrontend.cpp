@@ -1,5 +1,6 @@
 #include "httpfrontend.h"
 
+#include "../faults/bytetrickle.h"
 #include "../simulatorcontext.h"
 #include "levelservice.h"
 #include "loginjump.h"
@@ -73,16 +74,24 @@ bool HttpFrontend::listenOn(const QHostAddress& address, quint16 port, QString* 
 bool HttpFrontend::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket)
 {
     std::optional<RequestKind> kind;
-    const HttpAnswer answer = route(request, &kind);
+    HttpAnswer answer = route(request, &kind);
+    const FaultSetting fault = kind ? m_context.faults.setting(*kind) : FaultSetting();
+    if (fault.action == FaultAction::Redirect) {
+        // To itself: a client that follows redirects goes round until its limit.
+        answer = textAnswer(302, QStringLiteral("redirecting"));
+        answer.headers.append({QByteArrayLiteral("Location"), request.url().toEncoded()});
+    } else if (fault.action == FaultAction::Empty) {
+        answer.body.clear();
+    }
     qCDebug(lcBackendHttp).noquote() << request.url().toString() << "->" << answer.status;
-    deliver(request, socket, answer, kind ? m_context.faults.setting(*kind) : FaultSetting());
+    deliver(request, socket, answer, fault);
     return true;
 }
 
 void HttpFrontend::missingHandler(const QHttpServerRequest& request, QTcpSocket* socket)
 {
     QHttpServerResponder responder = makeResponder(request, socket);
-    write(responder, socket, textAnswer(404, QStringLiteral("not found")), false);
+    write(responder, socket, textAnswer(404, QStringLiteral("not found")), FaultSetting());
 }
 
 HttpAnswer HttpFrontend::route(const QHttpServerRequest& request, std::optional<RequestKind>* kind) const
@@ -145,7 +154,6 @@ HttpAnswer HttpFrontend::pictureAnswer(const QString& path, const FaultSetting& 
 void HttpFrontend::deliver(const QHttpServerRequest& request, QTcpSocket* socket, const HttpAnswer& answer,
                            const FaultSetting& fault)
 {
-    const bool truncated = fault.action == FaultAction::Truncated;
     const bool drop = fault.action == FaultAction::Drop;
     if (fault.delayMs <= 0) {
         if (drop) {
@@ -153,7 +161,7 @@ void HttpFrontend::deliver(const QHttpServerRequest& request, QTcpSocket* socket
             return;
         }
         QHttpServerResponder responder = makeResponder(request, socket);
-        write(responder, socket, answer, truncated);
+        write(responder, socket, answer, fault);
         return;
     }
 
@@ -161,29 +169,38 @@ void HttpFrontend::deliver(const QHttpServerRequest& request, QTcpSocket* socket
     // takes its socket along, and then nothing is written.
     auto responder = std::make_shared<QHttpServerResponder>(makeResponder(request, socket));
     QPointer<QTcpSocket> guard(socket);
-    QTimer::singleShot(fault.delayMs, this, [guard, responder, answer, truncated, drop] {
+    QTimer::singleShot(fault.delayMs, this, [guard, responder, answer, fault, drop] {
         if (!guard || guard->state() != QAbstractSocket::ConnectedState)
             return;
         if (drop)
             guard->disconnectFromHost();
         else
-            write(*responder, guard.data(), answer, truncated);
+            write(*responder, guard.data(), answer, fault);
     });
 }
 
-void HttpFrontend::write(QHttpServerResponder& responder, QTcpSocket* socket, const HttpAnswer& answer, bool truncated)
+void HttpFrontend::write(QHttpServerResponder& responder, QTcpSocket* socket, const HttpAnswer& answer,
+                         const FaultSetting& fault)
 {
     responder.writeStatusLine(static_cast<QHttpServerResponder::StatusCode>(answer.status));
     responder.writeHeader(QByteArrayLiteral("Content-Type"), answer.contentType);
     responder.writeHeader(QByteArrayLiteral("Content-Length"), QByteArray::number(answer.body.size()));
     for (const auto& header : answer.headers)
         responder.writeHeader(header.first, header.second);
-    if (!truncated) {
+    switch (fault.action) {
+    case FaultAction::Truncated:
+    case FaultAction::Hangup:
+        responder.writeBody(answer.body.left(answer.body.size() / 2));
+        socket->disconnectFromHost();
+        return;
+    case FaultAction::Trickle:
+        responder.writeBody(QByteArray()); // ends the headers
+        ByteTrickle::start(socket, answer.body, fault.trickleMs);
+        return;
+    default:
         responder.writeBody(answer.body);
         return;
     }
-    responder.writeBody(answer.body.left(answer.body.size() / 2));
-    socket->disconnectFromHost();
 }
 
 } // namespace glimmerix::backend

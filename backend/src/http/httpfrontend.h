@@ -51,7 +51,8 @@ private:
     HttpAnswer pictureAnswer(const QString& path, const FaultSetting& fault) const;
     void deliver(const QHttpServerRequest& request, QTcpSocket* socket, const HttpAnswer& answer,
                  const FaultSetting& fault);
-    static void write(QHttpServerResponder& responder, QTcpSocket* socket, const HttpAnswer& answer, bool truncated);
+    static void write(QHttpServerResponder& responder, QTcpSocket* socket, const HttpAnswer& answer,
+                      const FaultSetting& fault);
 
     SimulatorContext& m_context;
     QHostAddress m_address;

@@ -1,5 +1,7 @@
 #include "wireconnection.h"
 
+#include "../faults/bytetrickle.h"
+
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -74,19 +76,31 @@ void WireConnection::handleFrame(const std::string& frame)
     if (!answer)
         return;
     if (answer->delayMs <= 0) {
-        send(answer->envelope);
+        send(*answer);
         return;
     }
     // Tied to this object: a connection that closes meanwhile cancels it.
-    QTimer::singleShot(answer->delayMs, this, [this, envelope = answer->envelope] { send(envelope); });
+    QTimer::singleShot(answer->delayMs, this, [this, late = *answer] { send(late); });
 }
 
-void WireConnection::send(const std::string& envelope)
+void WireConnection::send(const WireAnswer& answer)
 {
     if (m_closing || m_socket->state() != QAbstractSocket::ConnectedState)
         return;
-    m_socket->write(FrameDecoder::littleEndian32(static_cast<quint32>(envelope.size())));
-    m_socket->write(envelope.data(), static_cast<qint64>(envelope.size()));
+    const QByteArray frame = FrameDecoder::littleEndian32(static_cast<quint32>(answer.envelope.size()))
+                           + QByteArray::fromStdString(answer.envelope);
+    if (answer.trickleMs > 0) {
+        ByteTrickle::start(m_socket, frame, answer.trickleMs);
+        return;
+    }
+    if (!answer.hangUp) {
+        m_socket->write(frame);
+        return;
+    }
+    qCDebug(lcBackendWire).noquote() << "fault: hanging up on" << m_session.peer << "after" << frame.size() / 2 << "of"
+                                     << frame.size() << "bytes";
+    m_socket->write(frame.left(frame.size() / 2));
+    m_socket->disconnectFromHost();
 }
 
 void WireConnection::closeWithError(const QString& reason)

@@ -25,7 +25,7 @@ private:
     void onDisconnected();
     bool readAppId();
     void handleFrame(const std::string& frame);
-    void send(const std::string& envelope);
+    void send(const WireAnswer& answer);
     void closeWithError(const QString& reason);
 
     QTcpSocket* m_socket;

@@ -312,6 +312,8 @@ std::optional<WireAnswer> WireService::deliver(RequestKind kind, std::string env
     answer.kind = kind;
     answer.delayMs = fault.delayMs;
     answer.envelope = std::move(envelope);
+    answer.hangUp = fault.action == FaultAction::Hangup;
+    answer.trickleMs = fault.action == FaultAction::Trickle ? fault.trickleMs : 0;
     return answer;
 }
 

@@ -33,6 +33,8 @@ struct WireAnswer
     RequestKind kind = RequestKind::Singer;
     int delayMs = 0;
     std::string envelope; // the packed PServicePacket, faults applied
+    bool hangUp = false;  // half the frame goes out, then the connection is closed
+    int trickleMs = 0;    // when set, the frame goes out one byte every trickleMs
 };
 
 // Reads a request envelope and builds its answer from the data, through the

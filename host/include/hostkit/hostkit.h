@@ -34,6 +34,9 @@ public:
     static constexpr char kChannelJoinedSignal[] = "channelBeenJoined";
     static constexpr char kChannelLeftSignal[] = "channelBeenLeft";
 
+    // The host kit's release ("1.0.0").
+    static QString version();
+
     // The root with every service of the kit registered under its id.
     HostKit();
     ~HostKit();

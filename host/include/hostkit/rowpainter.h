@@ -59,6 +59,10 @@ public:
     // The same for onClicked.
     QString click(IndicatorView view, UID_T uid, int rowX);
 
+    // What the row's badges say, in cell order, for the row's accessible description:
+    // the texts of the handlers that offer ITreeIndicatorText, empty ones left out.
+    QString describeRow(IndicatorView view, UID_T uid);
+
 private:
     struct Laid
     {

@@ -140,6 +140,8 @@ QVariant ChannelTreeModel::data(const QModelIndex& index, int role) const
         return user.nick;
     if (role == UidRole)
         return QVariant::fromValue<qulonglong>(user.uid);
+    if (role == Qt::AccessibleDescriptionRole && m_describeBadges)
+        return m_describeBadges(user.uid);
     return QVariant();
 }
 

@@ -6,6 +6,8 @@
 #include <QAbstractItemModel>
 #include <QList>
 
+#include <functional>
+
 // The channel tree: sub-channels at the top, their users below. The logged-in user
 // sits in the sub-channel the host is in and moves with it. Nick names are data,
 // never markup: views show them as plain text.
@@ -24,6 +26,8 @@ public:
     void placeLoggedInUser(UID_T uid, quint32 subChannel);
     // The index of a user's row, invalid when the user is not in the tree.
     QModelIndex indexOfUser(UID_T uid) const;
+    // What a user row's badges say: its accessible description.
+    void setBadgeDescription(std::function<QString(UID_T)> describe) { m_describeBadges = std::move(describe); }
 
     QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
     QModelIndex parent(const QModelIndex& child) const override;
@@ -45,6 +49,7 @@ private:
     void insertUser(const ChannelUser& user, int branch);
 
     QList<Branch> m_branches;
+    std::function<QString(UID_T)> m_describeBadges;
     ChannelUser m_loggedIn;
     bool m_placed = false;
 };

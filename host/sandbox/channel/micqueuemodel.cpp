@@ -33,6 +33,8 @@ QVariant MicQueueModel::data(const QModelIndex& index, int role) const
     }
     if (role == UidRole)
         return QVariant::fromValue<qulonglong>(uid);
+    if (role == Qt::AccessibleDescriptionRole)
+        return m_session.kit().painter().describeRow(IndicatorView::MicQueue, uid);
     return QVariant();
 }
 

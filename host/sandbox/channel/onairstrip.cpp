@@ -6,6 +6,7 @@
 
 #include "session/sandboxsession.h"
 
+#include <QAccessibleWidget>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -15,6 +16,32 @@ namespace {
 constexpr int kPadding = 8;
 constexpr int kTitleHeight = 20;
 
+// The strip draws its texts itself; its interface reads them from it on every question,
+// so that they follow the mic and the badges' data without events of their own.
+class OnAirStripAccessible : public QAccessibleWidget
+{
+public:
+    explicit OnAirStripAccessible(OnAirStrip* strip)
+        : QAccessibleWidget(strip, QAccessible::StaticText)
+    {
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        const auto* strip = static_cast<const OnAirStrip*>(widget());
+        if (t == QAccessible::Name)
+            return strip->spokenName();
+        if (t == QAccessible::Description)
+            return strip->spokenBadges();
+        return QAccessibleWidget::text(t);
+    }
+};
+
+QAccessibleInterface* onAirStripInterface(const QString&, QObject* object)
+{
+    auto* strip = qobject_cast<OnAirStrip*>(object);
+    return strip ? new OnAirStripAccessible(strip) : nullptr;
+}
+
 } // namespace
 
 OnAirStrip::OnAirStrip(SandboxSession& session, QWidget* parent)
@@ -22,6 +49,11 @@ OnAirStrip::OnAirStrip(SandboxSession& session, QWidget* parent)
     , m_session(session)
 {
     setObjectName(QStringLiteral("onAirStrip"));
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(onAirStripInterface);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled)
     setAttribute(Qt::WA_Hover);
     connect(&session, &SandboxSession::micQueueChanged, this, qOverload<>(&QWidget::update));
     connect(&session, &SandboxSession::channelChanged, this, qOverload<>(&QWidget::update));
@@ -31,6 +63,19 @@ OnAirStrip::OnAirStrip(SandboxSession& session, QWidget* parent)
 UID_T OnAirStrip::holder() const
 {
     return m_session.micHolder();
+}
+
+QString OnAirStrip::spokenName() const
+{
+    const UID_T uid = holder();
+    return uid ? QStringLiteral("On air: %1").arg(m_session.nickOf(uid))
+               : QStringLiteral("On air: nobody holds the mic");
+}
+
+QString OnAirStrip::spokenBadges() const
+{
+    const UID_T uid = holder();
+    return uid ? m_session.kit().painter().describeRow(IndicatorView::OnAirCard, uid) : QString();
 }
 
 QRect OnAirStrip::badgeRow() const

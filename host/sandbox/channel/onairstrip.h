@@ -9,7 +9,8 @@ class SandboxSession;
 
 // The on-air card: the user holding the mic, with the badges of the handlers
 // registered for it. Resting the mouse on a badge calls showCustomTooltip, a
-// click onClicked, as in the channel tree.
+// click onClicked, as in the channel tree. A screen reader hears the holder as its
+// name and the badges as its description.
 class OnAirStrip : public QWidget
 {
     Q_OBJECT
@@ -19,6 +20,9 @@ public:
     // Where the badge row is drawn, in widget coordinates.
     QRect badgeRow() const;
     UID_T holder() const;
+    // "On air: Aurora", and what the holder's badges say.
+    QString spokenName() const;
+    QString spokenBadges() const;
 
     QSize sizeHint() const override;
 

@@ -55,6 +55,12 @@ FaultPanel::FaultPanel(SandboxBackend& backend, QWidget* parent)
         row.action->addItem(QStringLiteral("error answer"), static_cast<int>(FaultAction::Error));
         row.action->addItem(QStringLiteral("malformed"), static_cast<int>(FaultAction::Malformed));
         row.action->addItem(QStringLiteral("truncated"), static_cast<int>(FaultAction::Truncated));
+        row.action->addItem(QStringLiteral("hangs up"), static_cast<int>(FaultAction::Hangup));
+        row.action->addItem(QStringLiteral("trickles (1 byte/s)"), static_cast<int>(FaultAction::Trickle));
+        if (FaultSwitches::isHttpKind(kind)) {
+            row.action->addItem(QStringLiteral("redirect loop"), static_cast<int>(FaultAction::Redirect));
+            row.action->addItem(QStringLiteral("empty"), static_cast<int>(FaultAction::Empty));
+        }
         row.action->setObjectName(QStringLiteral("fault_%1").arg(FaultSwitches::kindName(kind)));
         row.delay = new QSpinBox(this);
         row.delay->setRange(0, kMaxDelayMs);

@@ -89,7 +89,21 @@ QWidget* HostPanel::componentBox()
     m_unload = button(QStringLiteral("Unload"), QStringLiteral("unloadComponent"), this);
     connect(m_load, &QPushButton::clicked, &m_session, &SandboxSession::load);
     connect(m_unload, &QPushButton::clicked, &m_session, &SandboxSession::unload);
-    return group(QStringLiteral("Component"), sideBySide(m_load, m_unload), this);
+    m_language = new QComboBox(this);
+    m_language->setObjectName(QStringLiteral("componentLanguage"));
+    m_language->addItem(QStringLiteral("as the system's (LANGUAGE, LANG)"), QString());
+    m_language->addItem(QStringLiteral("中文"), QStringLiteral("zh_CN"));
+    m_language->addItem(QStringLiteral("English"), QStringLiteral("en"));
+    const QString language = m_session.componentLanguage();
+    if (m_language->findData(language) < 0)
+        m_language->addItem(language, language);
+    m_language->setCurrentIndex(m_language->findData(language));
+    connect(m_language, &QComboBox::currentIndexChanged, this,
+            [this] { m_session.setComponentLanguage(m_language->currentData().toString()); });
+    auto* form = new QFormLayout;
+    form->addRow(sideBySide(m_load, m_unload));
+    form->addRow(QStringLiteral("language"), m_language);
+    return group(QStringLiteral("Component"), form, this);
 }
 
 QWidget* HostPanel::userBox()

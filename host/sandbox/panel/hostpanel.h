@@ -11,8 +11,8 @@ class QLineEdit;
 class QPushButton;
 class SandboxSession;
 
-// What the host lets a person do to the component: load and unload it, choose the
-// logged-in user, enter and leave the channel, change sub-channel, set the mic
+// What the host lets a person do to the component: load and unload it, choose its
+// language and the logged-in user, enter and leave the channel, change sub-channel, set the mic
 // queue and its holder, start and stop video together, and switch backend faults.
 class HostPanel : public QWidget
 {
@@ -37,6 +37,7 @@ private:
     FaultPanel* m_faults = nullptr;
     QPushButton* m_load = nullptr;
     QPushButton* m_unload = nullptr;
+    QComboBox* m_language = nullptr;
     QPushButton* m_enter = nullptr;
     QPushButton* m_leave = nullptr;
     QComboBox* m_user = nullptr;

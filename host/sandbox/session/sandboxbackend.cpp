@@ -1,5 +1,7 @@
 #include "sandboxbackend.h"
 
+#include "hostkit/backendaddress.h"
+
 using glimmerix::backend::BackendSimulator;
 using glimmerix::backend::Endpoint;
 
@@ -8,8 +10,10 @@ std::unique_ptr<SandboxBackend> SandboxBackend::embedded(const glimmerix::backen
     std::unique_ptr<SandboxBackend> backend(new SandboxBackend);
     backend->m_simulator = std::make_unique<BackendSimulator>();
     backend->m_simulator->setData(data);
+    // The component's HTTP manager trusts the simulator's self-signed certificate.
     if (!backend->m_simulator->start(Endpoint{}, Endpoint{}, error)
-        || !backend->m_simulator->startTls(Endpoint{}, error))
+        || !backend->m_simulator->startTls(Endpoint{}, error)
+        || !backendaddress::trustCertificates(BackendSimulator::tlsCertificateFile(), error))
         return nullptr;
     // Kept, so that a restart listens where the component already connects.
     backend->m_wireEndpoint = backend->m_simulator->wireEndpoint();

@@ -142,10 +142,8 @@ void SandboxSession::changeSubChannel(quint32 subChannel)
     Q_EMIT channelChanged(m_inChannel, m_subChannel);
 }
 
-void SandboxSession::setLoggedInUser(UID_T uid)
+void SandboxSession::reloadAround(const std::function<void()>& change)
 {
-    if (uid == loggedInUser())
-        return;
     const bool wasLoaded = m_loaded;
     if (wasLoaded) {
         // The component leaves the channel on unload; it enters again after the load.
@@ -153,12 +151,38 @@ void SandboxSession::setLoggedInUser(UID_T uid)
             m_kit.leaveChannel(ChannelDelivery::Both);
         unload();
     }
-    m_kit.commonService().setUid(uid);
-    if (glimmerix::backend::BackendSimulator* simulator = m_backend->simulator())
-        simulator->data().setLoggedInUid(uid);
-    Q_EMIT loggedInUserChanged(uid);
+    change();
     if (wasLoaded)
         load();
+}
+
+void SandboxSession::setLoggedInUser(UID_T uid)
+{
+    if (uid == loggedInUser())
+        return;
+    reloadAround([this, uid] {
+        m_kit.commonService().setUid(uid);
+        if (glimmerix::backend::BackendSimulator* simulator = m_backend->simulator())
+            simulator->data().setLoggedInUid(uid);
+        Q_EMIT loggedInUserChanged(uid);
+    });
+}
+
+QString SandboxSession::componentLanguage() const
+{
+    return qEnvironmentVariable("GLIMMERIX_LANGUAGE");
+}
+
+void SandboxSession::setComponentLanguage(const QString& language)
+{
+    if (language == componentLanguage())
+        return;
+    reloadAround([&language] {
+        if (language.isEmpty())
+            qunsetenv("GLIMMERIX_LANGUAGE");
+        else
+            qputenv("GLIMMERIX_LANGUAGE", language.toUtf8());
+    });
 }
 
 void SandboxSession::setMicQueue(const QList<UID_T>& uids, UID_T holder)

@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 // One user row of the channel as the sandbox shows it.
@@ -65,6 +66,10 @@ public:
     // Logging in as another user reloads the component (its start-up reads the
     // user), keeping the channel state.
     void setLoggedInUser(UID_T uid);
+    // The language of the component's texts, its setting GLIMMERIX_LANGUAGE (empty: the
+    // process's languages); a change reloads the component, which reads it at load.
+    QString componentLanguage() const;
+    void setComponentLanguage(const QString& language);
     void setMicQueue(const QList<UID_T>& uids, UID_T holder);
     void clearMicQueue();
     // The host's ticket action carrying the video stream state.
@@ -83,6 +88,8 @@ Q_SIGNALS:
     void videoTogetherChanged();
 
 private:
+    // Unloads the component around a change its load reads, and loads it again.
+    void reloadAround(const std::function<void()>& change);
     void addRows();
     void sendVideoStreamState(bool multi, const QList<UID_T>& uids);
 

@@ -91,6 +91,8 @@ MainWindow::~MainWindow()
 QWidget* MainWindow::buildChannelSide()
 {
     m_treeModel = new ChannelTreeModel(SampleChannel::subChannels(), m_session.users(), this);
+    m_treeModel->setBadgeDescription(
+        [this](UID_T uid) { return m_session.kit().painter().describeRow(IndicatorView::UserList, uid); });
     m_tree = new QTreeView(this);
     m_tree->setObjectName(QStringLiteral("channelTree"));
     m_tree->setModel(m_treeModel);

@@ -22,6 +22,11 @@ typedef KTRESULT (*CreateComInstanceFn)(const char* componentId, IUnk* outer, vo
 }
 inline constexpr char kCreateComInstanceSymbol[] = "createComInstance";
 
+// The component's version as text ("1.0.0"): an exported, NUL-terminated array of char
+// beside the entry function, read with dlsym once the library is loaded. The exported
+// function stays the one above.
+inline constexpr char kComponentVersionSymbol[] = "entglimmerix_version";
+
 inline constexpr char IKTComponentEntry_UUID[] = "IKTComponentEntry_UUID";
 inline constexpr char IEntGlimmerix_UUID[] = "IEntGlimmerix_UUID";
 

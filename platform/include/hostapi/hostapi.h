@@ -8,6 +8,7 @@
 #include "hostapi/comroot.h"
 #include "hostapi/diagnostics.h"
 #include "hostapi/imservices.h"
+#include "hostapi/indicatortext.h"
 #include "hostapi/serviceconnection.h"
 #include "hostapi/serviceids.h"
 #include "hostapi/treeindicator.h"

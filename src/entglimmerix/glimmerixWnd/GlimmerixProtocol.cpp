@@ -4,6 +4,7 @@
 #include "commondownload.h"
 #include "entryapi.h"
 #include "logstream.h"
+#include "networksettings.h"
 #include "onaircardmgr.h"
 
 #include "kivfw/kthttpmanager.h"
@@ -21,7 +22,6 @@ CGlimmerixProtocol* s_protocol = nullptr;
 constexpr char kUnpackErrorModule[] = "CGlimmerixProtocol_UnpackError";
 constexpr std::uint16_t kSingerLevelKey = 20;
 constexpr std::uint16_t kNobleLevelKey = 53;
-constexpr int kPreferCache = 1;
 
 } // namespace
 
@@ -111,6 +111,7 @@ void CGlimmerixProtocol::onServiceReady()
 {
     if (!m_pServiceConn)
         return;
+    forgetUnansweredRequests();
     m_appIdConnId = m_pServiceConn->getConnection(1);
     if (m_appIdConnId == kNoConnection)
         GLOG(kLogInfo, "CGlimmerixProtocol::onServiceReady") << "getConnection is failure!";
@@ -120,23 +121,42 @@ void CGlimmerixProtocol::onServiceReady2()
 {
     if (!m_pServiceConn2)
         return;
+    forgetUnansweredRequests();
     m_appIdEntConnId = m_pServiceConn2->getConnection(1);
     if (m_appIdEntConnId == kNoConnection)
         GLOG(kLogInfo, "CGlimmerixProtocol::onServiceReady2") << "getConnection is failure!";
 }
 
-// The host reconnects on its own and reports readiness again; nothing to do here.
+// The host reconnects on its own and reports readiness again. A request sent on the
+// lost link, or dropped while it was down, is never answered: forgotten, so that the
+// next hover asks again.
 void CGlimmerixProtocol::onServiceClosed()
 {
+    forgetUnansweredRequests();
 }
 
-void CGlimmerixProtocol::onConnectionClosed(uint)
+void CGlimmerixProtocol::onConnectionClosed(uint connId)
 {
+    GLOG(kLogInfo, "CGlimmerixProtocol::onConnectionClosed")
+        << "connection " << connId << " closed; unanswered card requests are asked again on the next hover";
+    forgetUnansweredRequests();
+}
+
+void CGlimmerixProtocol::forgetUnansweredRequests()
+{
+    m_lastReqSingerInfoUid = 0;
+    if (m_pOnAirCardMgr)
+        m_pOnAirCardMgr->forgetUnansweredRequests();
 }
 
 void CGlimmerixProtocol::stop()
 {
     disconnect_all();
+    // A photo still on its way would land in the folder the leave cleans.
+    glimmerix::abandonDownload(m_pDownloadResponse.data(), this);
+    m_pDownloadResponse = nullptr;
+    m_bDownloading = false;
+    m_downloadingUrl.clear();
     m_downloadUrls.clear();
     m_downloadUsers.clear();
     m_queuedPhotos.clear();
@@ -262,6 +282,11 @@ void CGlimmerixProtocol::_OnResSingerInfo(const glimmerix::SingerAnswer& answer)
                         << "; songname = " << record.songname;
     for (const PhotoItem& photo : record.photos)
         GLOG(kLogInfo, tag) << "photoLink = " << photo.photoLink << "; photoPageLink = " << photo.photoPageLink;
+    const auto shown = OnAirCardMgr::photosToFetch(record);
+    if (shown < record.photos.size())
+        GLOG(kLogWarn, tag) << "singer answer for uid " << record.uid << ": " << static_cast<int>(record.photos.size())
+                            << " photos; only the first " << static_cast<int>(shown)
+                            << " (the card's photo limit) are fetched";
 
     if (!m_pOnAirCardMgr) {
         GLOG(kLogWarn, tag) << "onaircardmgr is null";
@@ -279,12 +304,22 @@ void CGlimmerixProtocol::_OnResNobleInfo(const glimmerix::NobleAnswer& answer)
         return;
     }
     GLOG(kLogInfo, tag) << "recevie nobleinfo id = " << answer.record.uid;
+    // An answer may list any number of medals; a card shows a few, so a bound far
+    // above anything real keeps a flood from fetching thousands of pictures.
+    const qsizetype bound = NetworkSettings::current().medalsPerAnswer;
+    const qsizetype listed = answer.medals.size();
+    if (listed > bound)
+        GLOG(kLogWarn, tag) << "noble answer for uid " << answer.record.uid << ": " << static_cast<int>(listed)
+                            << " medals; the first " << static_cast<int>(bound) << " are kept, "
+                            << static_cast<int>(listed - bound) << " dropped (GLIMMERIX_MEDALS_PER_ANSWER)";
     if (!m_pOnAirCardMgr)
         return;
-    for (const MedalInfo& medal : answer.medals)
-        m_pOnAirCardMgr->addMedalInfo(medal);
+    for (qsizetype i = 0; i < qMin(listed, bound); ++i)
+        m_pOnAirCardMgr->addMedalInfo(answer.medals.at(i));
     m_pOnAirCardMgr->addCarInfo(answer.car);
     NobleInfo record = answer.record;
+    if (record.medals.size() > bound)
+        record.medals.resize(bound);
     m_pOnAirCardMgr->OnResNobleInfo(record);
 }
 
@@ -333,18 +368,17 @@ void CGlimmerixProtocol::downloadNext()
         const QString url = m_downloadUrls.takeFirst();
         // Named per address, as the medal and car pictures are: two photos whose
         // addresses end alike keep two files.
-        auto* request = new KTHttpRequest(url, glimmerix::pictureFolderName(), kPreferCache, false);
-        request->setCacheFileName(cacheFileNameForUrl(url));
-        m_pDownloadResponse = KTHttpManager::get(request, this, "DownloadFileDone(bool)");
+        m_pDownloadResponse = KTHttpManager::get(glimmerix::newPictureRequest(url), this, "DownloadFileDone(bool)");
         if (m_pDownloadResponse) {
             m_downloadingUrl = url;
             m_bDownloading = true;
             return;
         }
         // Refused at once, so no completion will come: count it as failed.
-        if (!m_downloadUsers.isEmpty())
-            m_queuedPhotos.remove({url, m_downloadUsers.takeFirst()});
+        const UID_T user = m_downloadUsers.isEmpty() ? 0 : m_downloadUsers.takeFirst();
+        m_queuedPhotos.remove({url, user});
         GLOG(kLogWarn, "CGlimmerixProtocol::DownloadFileDone") << "download user image failed";
+        logDownloadFailure(url, user, QStringLiteral("refused by the HTTP manager"));
     }
 }
 
@@ -359,6 +393,8 @@ void CGlimmerixProtocol::DownloadFileDone(bool bSuccess)
     const UID_T user = UID_T(static_cast<std::uint32_t>(queuedUser));
     if (!bSuccess) {
         GLOG(kLogWarn, "CGlimmerixProtocol::DownloadFileDone") << "download user image failed";
+        const auto* response = qobject_cast<KTHttpResponse*>(sender());
+        logDownloadFailure(url, user, response ? response->errorString() : QStringLiteral("no response"));
         downloadNext();
         return;
     }
@@ -372,6 +408,12 @@ void CGlimmerixProtocol::DownloadFileDone(bool bSuccess)
     if (m_pOnAirCardMgr)
         m_pOnAirCardMgr->onSingerImageDownloaded(path, user);
     downloadNext();
+}
+
+void CGlimmerixProtocol::logDownloadFailure(const QString& url, UID_T uid, const QString& reason)
+{
+    GLOG(kLogWarn, "CGlimmerixProtocol::DownloadFileDone")
+        << "download of " << url << " for uid " << uid << " failed: " << reason;
 }
 
 void CGlimmerixProtocol::onChannelSubChanged(uint newSid)

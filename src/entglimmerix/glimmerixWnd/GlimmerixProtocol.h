@@ -90,6 +90,9 @@ private:
     void _OnResSingerActivityInfo(const glimmerix::ActivityAnswer& answer);
     void _OnResSubscribeInfo(const glimmerix::SubscribeAnswer& answer);
     void downloadNext();
+    static void logDownloadFailure(const QString& url, UID_T uid, const QString& reason);
+    // A lost or renewed connection: what was asked before is never answered.
+    void forgetUnansweredRequests();
     bool readLevel(UID_T uid, std::uint16_t key, int& level) const;
 
     IKTComRoot* m_pComRoot;

@@ -1,7 +1,9 @@
 #include "glimmerixwindow.h"
 
 #include "GlimmerixProtocol.h"
+#include "badgetexts.h"
 #include "cardaudioplayer.h"
+#include "cardspeech.h"
 #include "entryapi.h"
 #include "glimmerixonair.h"
 #include "glimmerixwndmanager.h"
@@ -71,6 +73,7 @@ void GlimmerixWindow::indexWidgets()
         if (!widget->objectName().isEmpty() && !m_widgets.contains(widget->objectName()))
             m_widgets.insert(widget->objectName(), widget);
     }
+    CardSpeech::nameControls(m_widgets);
 }
 
 template <typename T>
@@ -137,6 +140,7 @@ void GlimmerixWindow::setNoticeImages(bool subscribed)
     if (auto* notice = find<KivPushButton>("Notice")) {
         const QString image = picture(subscribed ? kNoticeOn : kNoticeOff);
         notice->setImagePaths(image, image, image);
+        notice->setAccessibleName(BadgeTexts::liveNotice(subscribed));
     }
 }
 
@@ -144,6 +148,8 @@ void GlimmerixWindow::fillNobleInfo(const NobleInfo& info)
 {
     if (info.uid != m_cardUid)
         return;
+    if (m_pFrame)
+        m_pFrame->setAccessibleName(CardSpeech::windowName(m_cardKind, info.nickName));
     auto* title = find<KivFrameItemEx>("Title");
     // Texts from the backend are drawn as plain text: labels never interpret markup.
     auto* nick = find<KivLabelWidget>("nickScroller");
@@ -170,8 +176,10 @@ void GlimmerixWindow::fillNobleInfo(const NobleInfo& info)
     } else if (m_cardKind == NobleCard) {
         if (title)
             title->setImage(picture(kTitleBand));
-        if (auto* badge = find<KivImageWidget>("BglvImage"))
+        if (auto* badge = find<KivImageWidget>("BglvImage")) {
             badge->setImagePath(kImages + QStringLiteral("noble/%1.png").arg(info.nobleLevel));
+            badge->setAccessibleName(BadgeTexts::noble(static_cast<int>(info.nobleLevel), info.nobleName));
+        }
         if (nick)
             nick->setText(info.nickName);
         showCar(info);
@@ -188,11 +196,11 @@ QString GlimmerixWindow::renewalTip(const QDateTime& now, const QDateTime& expir
     if (now < expireDate) {
         const qint64 days = now.date().daysTo(expireDate.date());
         if (days >= 1 && days <= kWarnDays)
-            return QString::fromUtf16(u"%1身份%2天后到期，续费获赠红钻券").arg(nobleName, QString::number(days));
+            return tr("%1身份%n天后到期，续费获赠红钻券", nullptr, int(days)).arg(nobleName);
         return QString();
     }
     if (nobleLevel > kExpiredLevels)
-        return QString::fromUtf16(u"您的%1身份已过期，续费获赠红钻券").arg(nobleName);
+        return tr("您的%1身份已过期，续费获赠红钻券").arg(nobleName);
     return QString();
 }
 
@@ -222,6 +230,8 @@ void GlimmerixWindow::showMedals(const NobleInfo& info)
         row->setVisible2(true);
     OnAirCardMgr* mgr = cardMgr();
     const int shown = qMin(kCardMedalSlots, int(info.medals.size()));
+    if (auto* label = find<KivLabelWidget>("XzLabel"))
+        label->setAccessibleName(CardSpeech::medalRow(shown));
     for (int i = 0; i < shown; ++i) {
         MedalInfo medal;
         if (mgr)
@@ -274,7 +284,8 @@ void GlimmerixWindow::showCar(const NobleInfo& info)
     if (plateText) {
         plateText->setTextColor(style.textColor);
         plateText->setFont(style.font);
-        plateText->setText(info.plateNumber.isEmpty() ? QString::fromUtf16(u"暂无车牌") : info.plateNumber);
+        plateText->setText(info.plateNumber.isEmpty() ? tr("暂无车牌") : info.plateNumber);
+        plateText->setAccessibleName(CardSpeech::plate(info.plateNumber));
     }
 }
 
@@ -293,6 +304,7 @@ void GlimmerixWindow::fillSingerInfo(const SingerInfo& info)
         titleRow->setVisible2(false);
     if (m_cardKind != SingerCard)
         return;
+    m_pFrame->setAccessibleName(CardSpeech::windowName(m_cardKind, info.nickName));
     if (auto* nick = find<KivLabelWidget>("nickScroller"))
         nick->setText(info.nickName);
     int level = 0;
@@ -302,8 +314,11 @@ void GlimmerixWindow::fillSingerInfo(const SingerInfo& info)
     }
     if (static_cast<unsigned>(level) > unsigned(glimmerix::kSingerLevelCap))
         level = glimmerix::kSingerLevelCap;
-    if (auto* badge = find<KivImageWidget>("BglvImage"))
+    if (auto* badge = find<KivImageWidget>("BglvImage")) {
         badge->setImagePath(kImages + QStringLiteral("newlv/big/%1.png").arg(level));
+        // Level 0 has no big picture, and so nothing to say.
+        badge->setAccessibleName(level > 0 ? BadgeTexts::singerLevel(level) : QString());
+    }
 }
 
 void GlimmerixWindow::setActivityVisible(bool visible)
@@ -343,6 +358,7 @@ void GlimmerixWindow::show(int x, int y, const QSize& size)
     // height or in the wrong place, and is laid out once, at its own size.
     m_pFrame->setRealFrameGeometry(QRect(topLeft, size));
     m_pFrame->show();
+    CardSpeech::announceOpened(m_pFrame.data());
     KivWinAPI::setWindowPos(m_pFrame.data(), KivWinAPI::Top, 0, 0, 0, 0, KivWinAPI::NoMove | KivWinAPI::NoSize);
 }
 

@@ -1,5 +1,6 @@
 // The badge handlers as the host paints them: noble widths and hover threshold, the
-// singer level picture cap, the mic queue badge and the video-together state behind it.
+// singer level picture cap, the mic queue badge and the video-together state behind it;
+// and what the badges of a row say to a screen reader.
 
 #include "cardtestcase.h"
 #include "glimmerixtestmain.h"
@@ -178,6 +179,92 @@ private Q_SLOTS:
         mgr()->OnResSingerActivityInfo({{UID_T(903), 1}});
         m_host.addUser(903, QStringLiteral("j"), {});
         QCOMPARE(painter.paintRow(IndicatorView::MicQueue, 903).cells.first().painted, 16.0); // the heart
+        service.ticketActions().raise(4, 5, QStringLiteral("VideoStreamState|{\"BMultiVideo\":\"false\"}"));
+    }
+
+    // The host reads the texts through the handlers' objects, as it would with the loaded
+    // library; the texts follow what the paint draws.
+    void rowsSayWhatTheirBadgesShow_data()
+    {
+        QTest::addColumn<int>("view");
+        QTest::addColumn<quint64>("uid");
+        QTest::addColumn<QString>("singerLevel");
+        QTest::addColumn<QString>("nobleValue");
+        QTest::addColumn<QString>("said");
+
+        const int userList = int(IndicatorView::UserList);
+        const int onAir = int(IndicatorView::OnAirCard);
+        QTest::newRow("user list: noble before level") << userList << quint64(1001) << "7"
+                                                       << "3" << QString::fromUtf8("贵族等级 3, 歌手等级 7");
+        QTest::newRow("on air: level, noble") << onAir << quint64(1001) << "7"
+                                              << "3" << QString::fromUtf8("歌手等级 7, 贵族等级 3");
+        QTest::newRow("level above the cap") << onAir << quint64(1002) << "60"
+                                             << "" << QString::fromUtf8("歌手等级 50");
+        QTest::newRow("expired, own row") << userList << quint64(kMyUid) << ""
+                                          << "104" << QString::fromUtf8("贵族等级 4（已过期）");
+        QTest::newRow("expired, another's row") << userList << quint64(1004) << ""
+                                                << "104" << QString();
+        QTest::newRow("special badge") << userList << quint64(1005) << ""
+                                       << "41002" << QString::fromUtf8("贵族");
+        QTest::newRow("no badges") << userList << quint64(1006) << ""
+                                   << "" << QString();
+    }
+
+    void rowsSayWhatTheirBadgesShow()
+    {
+        QFETCH(int, view);
+        QFETCH(quint64, uid);
+        QFETCH(QString, singerLevel);
+        QFETCH(QString, nobleValue);
+        QFETCH(QString, said);
+        std::map<std::uint16_t, std::string> props;
+        if (!singerLevel.isEmpty())
+            props[20] = singerLevel.toStdString();
+        if (!nobleValue.isEmpty())
+            props[53] = nobleValue.toStdString();
+        m_host.addUser(uid, QStringLiteral("r"), props);
+        QCOMPARE(m_host.kit().painter().describeRow(IndicatorView(view), uid), said);
+    }
+
+    void nobleTitleComesWithTheRecord()
+    {
+        m_host.addUser(1101, QStringLiteral("Aurora"), {{53, "3"}});
+        m_host.addUser(1102, QStringLiteral("Cedar"), {{53, "104"}});
+        HeadlessRowPainter& painter = m_host.kit().painter();
+        m_host.clearSent();
+        // Read before the record is there: the level, and the record is asked for once.
+        QCOMPARE(painter.describeRow(IndicatorView::OnAirCard, 1101), QString::fromUtf8("贵族等级 3"));
+        QCOMPARE(painter.describeRow(IndicatorView::OnAirCard, 1101), QString::fromUtf8("贵族等级 3"));
+        QCOMPARE(m_host.sentCount(32, 2), 1);
+
+        NobleInfo record = noble(1101, false);
+        record.nobleName = QStringLiteral("Marquis");
+        mgr()->OnResNobleInfo(record);
+        QCOMPARE(painter.describeRow(IndicatorView::OnAirCard, 1101), QString::fromUtf8("贵族 Marquis"));
+        m_host.kit().commonService().setUid(1102);
+        NobleInfo expired = noble(1102, false);
+        expired.nobleName = QStringLiteral("Earl");
+        mgr()->OnResNobleInfo(expired);
+        QCOMPARE(painter.describeRow(IndicatorView::OnAirCard, 1102), QString::fromUtf8("贵族 Earl（已过期）"));
+    }
+
+    void micQueueSaysTheNoticeStateAndTheHeart()
+    {
+        HostComponentLevelService& service = m_host.kit().componentLevelService();
+        m_host.addUser(1201, QStringLiteral("v"), {{20, "5"}});
+        m_host.addUser(1202, QStringLiteral("j"), {{20, "5"}});
+        service.ticketActions().raise(
+            4, 5, QStringLiteral("VideoStreamState|{\"BMultiVideo\":\"true\",\"VideoTogetherUids\":[\"1201\"]}"));
+        HeadlessRowPainter& painter = m_host.kit().painter();
+        QCOMPARE(painter.describeRow(IndicatorView::MicQueue, 1201), QString::fromUtf8("未订阅开播提醒"));
+        NobleInfo record = noble(1201, false);
+        record.subscribed = 1;
+        mgr()->OnResNobleInfo(record);
+        QCOMPARE(painter.describeRow(IndicatorView::MicQueue, 1201), QString::fromUtf8("已订阅开播提醒"));
+
+        QCOMPARE(painter.describeRow(IndicatorView::MicQueue, 1202), QString::fromUtf8("歌手等级 5"));
+        mgr()->OnResSingerActivityInfo({{UID_T(1202), 1}});
+        QCOMPARE(painter.describeRow(IndicatorView::MicQueue, 1202), QString::fromUtf8("已参加活动"));
         service.ticketActions().raise(4, 5, QStringLiteral("VideoStreamState|{\"BMultiVideo\":\"false\"}"));
     }
 };

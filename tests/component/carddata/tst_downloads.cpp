@@ -33,16 +33,6 @@ class TestDownloads : public SimulatorCardTestCase
 private:
     QString picture(const QString& path) const { return m_backend.httpBaseUrl() + path; }
 
-    void queueSingerPhotos(std::uint32_t uid, const QStringList& urls)
-    {
-        SingerInfo record;
-        record.uid = uid;
-        for (const QString& url : urls)
-            record.photos.append(PhotoItem{url.toStdString(), std::string()});
-        mgr()->OnResSingerInfo(record);
-        QVERIFY(mgr()->querySingerInfo(uid));
-    }
-
 private Q_SLOTS:
     void init()
     {

@@ -6,11 +6,50 @@
 #include "glimmerixtestmain.h"
 
 #include "entprotocol.h"
+#include "networksettings.h"
 
 #include <QSignalSpy>
 #include <QtTest>
 
 using namespace cardtest;
+
+namespace {
+
+// Sets environment variables (an empty value unsets) and puts back what was there.
+class ScopedEnvironment
+{
+public:
+    explicit ScopedEnvironment(const QList<QPair<const char*, QByteArray>>& values)
+    {
+        for (const auto& [name, value] : values) {
+            m_saved.append({name, qgetenv(name), qEnvironmentVariableIsSet(name)});
+            if (value.isEmpty())
+                qunsetenv(name);
+            else
+                qputenv(name, value);
+        }
+    }
+    ~ScopedEnvironment()
+    {
+        for (const Saved& saved : std::as_const(m_saved)) {
+            if (saved.wasSet)
+                qputenv(saved.name, saved.value);
+            else
+                qunsetenv(saved.name);
+        }
+    }
+
+private:
+    struct Saved
+    {
+        const char* name;
+        QByteArray value;
+        bool wasSet;
+    };
+    QList<Saved> m_saved;
+};
+
+} // namespace
 
 class TestEntProtocol : public CardTestCase
 {
@@ -99,9 +138,81 @@ private Q_SLOTS:
         QFETCH(QString, encoded);
         const EntProtocol service(nullptr, nullptr, nullptr);
         const QString address = QString::fromStdWString(service.jumpAddress(page, L"TK"));
-        QCOMPARE(address, QStringLiteral("http://%1/lgn/jump/authentication.do?ticket=TK&appid=5060&busiUrl=%2"
+        QCOMPARE(address, QStringLiteral("https://%1/lgn/jump/authentication.do?ticket=TK&appid=5060&busiUrl=%2"
                                          "&action=authenticate")
                               .arg(service.loginServiceHost(), encoded));
+    }
+
+    // The jump carries the login ticket and the level request names the user: https
+    // unless plain http is asked for in so many words.
+    void serviceScheme_data()
+    {
+        QTest::addColumn<QByteArray>("plainHttp"); // GLIMMERIX_UNSAFE_PLAIN_HTTP
+        QTest::addColumn<QString>("scheme");
+        QTest::addColumn<QString>("defaultHost");
+        QTest::newRow("unset") << QByteArray() << "https"
+                               << "127.0.0.1:18443";
+        QTest::newRow("asked for") << QByteArray("1") << "http"
+                                   << "127.0.0.1:18080";
+        QTest::newRow("anything else") << QByteArray("yes") << "https"
+                                       << "127.0.0.1:18443";
+    }
+
+    void serviceScheme()
+    {
+        QFETCH(QByteArray, plainHttp);
+        QFETCH(QString, scheme);
+        QFETCH(QString, defaultHost);
+        m_host.clearLogs();
+        std::unique_ptr<EntProtocol> service;
+        {
+            const ScopedEnvironment variables({{"GLIMMERIX_UNSAFE_PLAIN_HTTP", plainHttp},
+                                               {"GLIMMERIX_LEVEL_HOST", QByteArray()},
+                                               {"GLIMMERIX_LOGIN_HOST", QByteArray()}});
+            NetworkSettings::load(); // as a load does, before the service is made
+            service = std::make_unique<EntProtocol>(nullptr, nullptr, nullptr);
+        }
+        NetworkSettings::load(); // back to what the program's load read
+        QCOMPARE(service->serviceScheme(), scheme);
+        QCOMPARE(service->levelServiceHost(), defaultHost);
+        QVERIFY(QString::fromStdWString(service->jumpAddress(QStringLiteral("p"), L"TK"))
+                    .startsWith(scheme + QStringLiteral("://") + defaultHost + QStringLiteral("/lgn/jump/")));
+        QCOMPARE(m_host.logCountStartingWith(QStringLiteral("NetworkSettings::fromEnvironment"),
+                                             QStringLiteral("GLIMMERIX_UNSAFE_PLAIN_HTTP=1: ")),
+                 scheme == QLatin1String("http") ? 1 : 0);
+    }
+
+    void networkLimits_data()
+    {
+        QTest::addColumn<QByteArray>("deadline"); // GLIMMERIX_PICTURE_DEADLINE_MS
+        QTest::addColumn<QByteArray>("medals");   // GLIMMERIX_MEDALS_PER_ANSWER
+        QTest::addColumn<int>("deadlineMs");
+        QTest::addColumn<int>("medalsPerAnswer");
+        QTest::addColumn<int>("refused");
+        QTest::newRow("defaults") << QByteArray() << QByteArray() << 15000 << 256 << 0;
+        QTest::newRow("set") << QByteArray("2500") << QByteArray("40") << 2500 << 40 << 0;
+        QTest::newRow("at the bounds") << QByteArray("1000") << QByteArray("6") << 1000 << 6 << 0;
+        QTest::newRow("below the bounds: fewer medals than a card shows")
+            << QByteArray("999") << QByteArray("5") << 15000 << 256 << 2;
+        QTest::newRow("not numbers") << QByteArray("soon") << QByteArray("12x") << 15000 << 256 << 2;
+    }
+
+    void networkLimits()
+    {
+        QFETCH(QByteArray, deadline);
+        QFETCH(QByteArray, medals);
+        QFETCH(int, deadlineMs);
+        QFETCH(int, medalsPerAnswer);
+        QFETCH(int, refused);
+        m_host.clearLogs();
+        const ScopedEnvironment variables(
+            {{"GLIMMERIX_PICTURE_DEADLINE_MS", deadline}, {"GLIMMERIX_MEDALS_PER_ANSWER", medals}});
+        const NetworkSettings settings = NetworkSettings::fromEnvironment();
+        QCOMPARE(settings.pictureDeadlineMs, deadlineMs);
+        QCOMPARE(settings.medalsPerAnswer, medalsPerAnswer);
+        QCOMPARE(m_host.logCountStartingWith(QStringLiteral("NetworkSettings::fromEnvironment"),
+                                             QStringLiteral("GLIMMERIX_")),
+                 refused);
     }
 
     void ticketQueue()

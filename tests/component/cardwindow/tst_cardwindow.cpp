@@ -1,11 +1,12 @@
 // The info card through the card manager, the window manager and the real layout on
 // the host kit: what a hover builds and shows, how the card fills, updates and closes,
-// the pages it opens, and the renewal tips window.
+// the pages it opens, the renewal tips window, and what a screen reader finds in it.
 #include "cardtestcase.h"
 #include "glimmerixtestmain.h"
 
 #include "GlimmerixProtocol.h"
 #include "cardaudioplayer.h"
+#include "componenttranslation.h"
 #include "glimmerixtipsmgr.h"
 #include "glimmerixwindow.h"
 #include "glimmerixwndmanager.h"
@@ -20,9 +21,12 @@
 #include "kivfw/kivtheme.h"
 #include "kivfw/kivwinapi.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QCursor>
 #include <QDir>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QUrlQuery>
@@ -119,6 +123,19 @@ private:
     }
 
     int m_openedBefore = 0;
+
+    // The open card's accessible children, as "role: name" (b: button, t: text).
+    QStringList spokenCard()
+    {
+        QStringList said;
+        QAccessibleInterface* card = QAccessible::queryAccessibleInterface(m_host.shownCard());
+        for (int i = 0; card && i < card->childCount(); ++i) {
+            QAccessibleInterface* child = card->child(i);
+            const char* role = child->role() == QAccessible::PushButton ? "b: " : "t: ";
+            said.append(QLatin1String(role) + child->text(QAccessible::Name));
+        }
+        return said;
+    }
 
     // Where the first page opened since the test began lands, once it is opened.
     QString openedLanding()
@@ -625,6 +642,78 @@ private Q_SLOTS:
         QMetaObject::invokeMethod(widget<KivPushButton>("Notice"), "clicked");
         QCOMPARE(m_host.sentCount(300, 101), 2);
         QCOMPARE(notice(), image("icon-notice-01.png"));
+    }
+
+    void screenReaderHearsTheCard_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("own");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("windowName");
+        QTest::addColumn<QStringList>("said");
+        const QString zh = QStringLiteral("zh_CN");
+        const QString en = QStringLiteral("en");
+        QTest::newRow("singer card")
+            << zh << false << int(SingerCard) << QString::fromUtf8("Aurora — 歌手名片")
+            << QString::fromUtf8("t: 歌手等级 7|t: Aurora|b: 歌手相册|b: 未订阅开播提醒|t: 勋章 2 枚|b: 更多照片")
+                   .split('|');
+        QTest::newRow("noble card")
+            << zh << false << int(NobleCard) << QString::fromUtf8("Aurora — 贵族名片")
+            << QString::fromUtf8("t: 贵族 王爵|t: Aurora|b: 座驾|t: 车牌 GLX 001|t: 勋章 2 枚|b: 更多照片").split('|');
+        QTest::newRow("own noble card, expiring")
+            << zh << true << int(NobleCard) << QString::fromUtf8("Fjord — 贵族名片")
+            << QString::fromUtf8(
+                   "t: 贵族 王爵|t: Fjord|t: 王爵身份3天后到期，续费获赠红钻券|b: 续费|b: 座驾|t: 车牌 GLX 001|"
+                   "t: 勋章 2 枚|b: 更多照片")
+                   .split('|');
+        QTest::newRow("singer card, English")
+            << en << false << int(SingerCard) << QString::fromUtf8("Aurora — singer card")
+            << QString::fromUtf8("t: Singer level 7|t: Aurora|b: Photo album|b: Not following live notices|"
+                                 "t: 2 medals|b: More photos")
+                   .split('|');
+        QTest::newRow("own noble card, expiring, English")
+            << en << true << int(NobleCard) << QString::fromUtf8("Fjord — noble card")
+            << QString::fromUtf8("t: Noble 王爵|t: Fjord|t: 王爵: 3 days left, renew now|b: Renew|b: Car|"
+                                 "t: Plate GLX 001|t: 2 medals|b: More photos")
+                   .split('|');
+    }
+    void screenReaderHearsTheCard()
+    {
+        QFETCH(QString, language);
+        QFETCH(bool, own);
+        QFETCH(int, kind);
+        QFETCH(QString, windowName);
+        QFETCH(QStringList, said);
+        qputenv("GLIMMERIX_LANGUAGE", language.toUtf8());
+        const auto defaultLanguage = qScopeGuard([] { qputenv("GLIMMERIX_LANGUAGE", "zh_CN"); });
+        ComponentTranslation translation;
+        translation.install();
+        const UID_T uid = own ? kMyUid : kOther;
+        m_host.addUser(uid, own ? QStringLiteral("Fjord") : QStringLiteral("Aurora"), {});
+        mgr()->insertSingerUidLvMap(uid, 7);
+        mgr()->insertNobleUidLvMap(uid, 3);
+        NobleInfo noble = nobleRecord(std::uint32_t(uid), 2);
+        noble.expireDate = QDateTime::currentDateTime().addDays(3);
+        hover(noble, kind);
+        QAccessibleInterface* card = QAccessible::queryAccessibleInterface(m_host.shownCard());
+        QVERIFY(card);
+        QCOMPARE(card->role(), QAccessible::Window);
+        QCOMPARE(card->text(QAccessible::Name), windowName);
+        QCOMPARE(spokenCard(), said);
+    }
+
+    void liveNoticeButtonSaysItsState()
+    {
+        hover(nobleRecord(std::uint32_t(kOther), 1), SingerCard);
+        QVERIFY(m_host.shownCard());
+        QAccessibleInterface* notice = QAccessible::queryAccessibleInterface(widget<KivPushButton>("Notice"));
+        QCOMPARE(notice->text(QAccessible::Name), QString::fromUtf8("未订阅开播提醒"));
+        // A screen reader's press is a click: it subscribes.
+        notice->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(m_host.sentCount(300, 101), 1);
+        QCOMPARE(notice->text(QAccessible::Name), QString::fromUtf8("已订阅开播提醒"));
+        mgr()->OnResSubInfo(SubInfo{1, 0, std::uint32_t(kMyUid), 880001, std::uint32_t(kOther)}); // cancelled
+        QCOMPARE(notice->text(QAccessible::Name), QString::fromUtf8("未订阅开播提醒"));
     }
 
     void pages_data()

@@ -1,4 +1,6 @@
-// The component exports its entry function and nothing else of its own.
+// The component exports its entry function and its version text, nothing else of its own.
+
+#include "hostkit/componentlibrary.h"
 
 #include <QtTest>
 
@@ -7,7 +9,7 @@ class TestExports : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void onlyCreateComInstanceIsExported()
+    void onlyTheEntryAndTheVersionAreExported()
     {
         QProcess nm;
         nm.start(QStringLiteral(GLIMMERIX_NM),
@@ -15,14 +17,27 @@ private Q_SLOTS:
         QVERIFY(nm.waitForFinished(60000));
         QCOMPARE(nm.exitCode(), 0);
 
-        QStringList names;
+        // name -> nm's symbol kind: T code, R read-only data
+        QMap<QString, QString> symbols;
         const QList<QByteArray> lines = nm.readAllStandardOutput().split('\n');
         for (const QByteArray& line : lines) {
             const QList<QByteArray> fields = line.simplified().split(' ');
             if (fields.size() >= 3)
-                names << QString::fromLatin1(fields.last());
+                symbols.insert(QString::fromLatin1(fields.last()), QString::fromLatin1(fields.at(1)));
         }
-        QCOMPARE(names, QStringList{QStringLiteral("createComInstance")});
+        const QMap<QString, QString> expected{{QStringLiteral("createComInstance"), QStringLiteral("T")},
+                                              {QStringLiteral("entglimmerix_version"), QStringLiteral("R")}};
+        QCOMPARE(symbols, expected);
+    }
+
+    // What a host reads from the library file is the project's version.
+    void aHostReadsTheProjectVersion()
+    {
+        ComponentLibrary library;
+        QVERIFY2(library.load(QStringLiteral(GLIMMERIX_COMPONENT_PATH)), qPrintable(library.errorString()));
+        QCOMPARE(library.version(), QStringLiteral(GLIMMERIX_VERSION));
+        QCOMPARE(QFileInfo(library.filePath()).canonicalFilePath(),
+                 QFileInfo(QStringLiteral(GLIMMERIX_COMPONENT_PATH)).canonicalFilePath());
     }
 };
 

@@ -1,5 +1,6 @@
-// The entry's getters before any load: the root context, once stored by the first
-// onLoad, is never cleared, so this program never loads the component.
+// The entry before any load: the root context, once stored by the first onLoad, is never
+// cleared, and the host's component information, once read, stays; so this program never
+// loads the component.
 
 #include "entryapi.h"
 #include "getterlog.h"
@@ -8,6 +9,9 @@
 #include "hostkit/hostkit.h"
 
 #include <QtTest>
+
+extern "C" KTRESULT createComInstance(const char* componentId, IUnk* outer, void** out);
+extern "C" const char entglimmerix_version[];
 
 class TestFrameRootless : public QObject
 {
@@ -37,6 +41,21 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QVERIFY(!EntryApi::comRoot());
         checkGetterLog(m_host.logs(), getter, text);
+    }
+
+    // Before the host has told its id and version, a load report names the component's
+    // own release: the version text a host reads, as major, minor and patch bytes.
+    void versionBeforeTheHostGivesOne()
+    {
+        void* out = nullptr;
+        QCOMPARE(createComInstance(kEntGlimmerixComponentId, nullptr, &out), KT_S_OK);
+        const auto* entry = static_cast<EntryApi*>(static_cast<IEntGlimmerix*>(out));
+        const QStringList parts = QString::fromLatin1(entglimmerix_version).split(QLatin1Char('.'));
+        QCOMPARE(parts.size(), 3);
+        const std::uint32_t release = (parts.at(0).toUInt() << 16) | (parts.at(1).toUInt() << 8) | parts.at(2).toUInt();
+        QVERIFY(release != 0);
+        QCOMPARE(entry->componentVersion(), release);
+        QCOMPARE(entry->componentId(), 0u);
     }
 };
 

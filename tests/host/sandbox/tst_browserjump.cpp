@@ -1,6 +1,6 @@
 // The logged-in jump in a real browser: the address the card's "More" and renewal
 // buttons hand to the browser goes to headless Chromium, which must follow the login
-// service's redirect to the simulator's page for the target path, over HTTPS; a jump
+// service's redirect to the simulator's page for the target path, both over HTTPS; a jump
 // without a ticket, or to a host outside the allowlist, must end on the refusal.
 #include "glimmerixtestmain.h"
 #include "headlessbrowser.h"
@@ -153,10 +153,10 @@ private Q_SLOTS:
         const QString jump = jumpFromCard(sandbox, uid, badge, button);
         QVERIFY(!jump.isEmpty());
 
-        // What the browser is handed: the login service's jump with a ticket, carrying the
-        // main site's HTTPS page.
+        // What the browser is handed: the login service's jump over HTTPS with a ticket,
+        // carrying the main site's HTTPS page.
         SandboxBackend& backend = sandbox.session->backend();
-        QVERIFY2(jump.startsWith(backend.httpBase() + QStringLiteral("/lgn/jump/authentication.do?ticket=")),
+        QVERIFY2(jump.startsWith(backend.httpsBase() + QStringLiteral("/lgn/jump/authentication.do?ticket=")),
                  qPrintable(jump));
         QVERIFY(!QUrlQuery(QUrl(jump)).queryItemValue(QStringLiteral("ticket")).isEmpty());
         QCOMPARE(busiUrlOf(jump), backend.httpsBase() + path);

@@ -6,6 +6,7 @@
 #include "channel/badgerowdelegate.h"
 #include "channel/channeltreemodel.h"
 #include "channel/micqueuemodel.h"
+#include "channel/onairstrip.h"
 #include "common/visibletext.h"
 #include "panel/faultpanel.h"
 #include "panel/hostpanel.h"
@@ -18,9 +19,12 @@
 #include "session/sandboxsession.h"
 #include "window/mainwindow.h"
 
+#include <QAccessible>
+#include <QComboBox>
 #include <QHelpEvent>
 #include <QListView>
 #include <QLoggingCategory>
+#include <QScopeGuard>
 #include <QTreeView>
 #include <QtTest>
 
@@ -29,6 +33,22 @@
 using glimmerix::backend::BackendData;
 using sandboxfixture::sampleData;
 using sandboxfixture::Sandbox;
+
+namespace {
+
+// The description of the first item named so among a view's accessible items.
+QString describedAs(QWidget& view, const QString& name)
+{
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&view);
+    for (int i = 0; list && i < list->childCount(); ++i) {
+        QAccessibleInterface* item = list->child(i);
+        if (item && item->text(QAccessible::Name) == name)
+            return item->text(QAccessible::Description);
+    }
+    return QStringLiteral("(no item %1)").arg(name);
+}
+
+} // namespace
 
 class TestSandbox : public QObject
 {
@@ -251,6 +271,42 @@ private Q_SLOTS:
         QApplication::sendEvent(tree.viewport(), &elsewhere);
         QTest::qWait(200);
         QCOMPARE(cardRequests(), sent);
+    }
+
+    void screenReadersHearTheBadgesOfEveryView()
+    {
+        Sandbox sandbox;
+        QVERIFY(sandbox.enter());
+        sandbox.session->startVideoTogether(SampleChannel::defaultVideoTogether());
+        // Aurora's title comes with her noble record, which reading her row asks for.
+        QTRY_COMPARE(describedAs(sandbox.window->channelTree(), QStringLiteral("Aurora")),
+                     QString::fromUtf8("贵族 Marquis, 歌手等级 7"));
+        QTRY_COMPARE(describedAs(sandbox.window->micQueueView(), QStringLiteral("Brook")),
+                     QString::fromUtf8("已订阅开播提醒"));
+        QAccessibleInterface* onAir = QAccessible::queryAccessibleInterface(&sandbox.window->onAirStrip());
+        QCOMPARE(onAir->text(QAccessible::Name), QStringLiteral("On air: Aurora"));
+        QCOMPARE(onAir->text(QAccessible::Description), QString::fromUtf8("歌手等级 7, 贵族 Marquis"));
+        // The sub-channel rows have no badges to tell.
+        QCOMPARE(sandbox.window->channelTree().model()->index(0, 0).data(Qt::AccessibleDescriptionRole), QVariant());
+    }
+
+    void theLanguageChoiceReloadsTheComponentInIt()
+    {
+        const QByteArray before = qgetenv("GLIMMERIX_LANGUAGE");
+        const auto restore = qScopeGuard([&before] { qputenv("GLIMMERIX_LANGUAGE", before); });
+        Sandbox sandbox;
+        QVERIFY(sandbox.enter());
+        auto* language = sandbox.window->hostPanel().findChild<QComboBox*>(QStringLiteral("componentLanguage"));
+        QVERIFY(language);
+        QCOMPARE(language->currentData().toString(), QString::fromUtf8(before));
+        QAccessibleInterface* onAir = QAccessible::queryAccessibleInterface(&sandbox.window->onAirStrip());
+        QCOMPARE(onAir->text(QAccessible::Description).left(6), QString::fromUtf8("歌手等级 7"));
+
+        language->setCurrentIndex(language->findData(QStringLiteral("en")));
+        QCOMPARE(sandbox.session->componentLanguage(), QStringLiteral("en"));
+        QVERIFY(sandbox.session->isLoaded());
+        QTRY_VERIFY(sandbox.readyConnections() == 2); // back in the channel
+        QTRY_VERIFY(onAir->text(QAccessible::Description).startsWith(QLatin1String("Singer level 7, Noble")));
     }
 
     void faultsKeepTheCardShutAndTheLogSaysWhy_data()

@@ -5,6 +5,7 @@
 #include "ktutility/appdatapath.h"
 
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -263,15 +264,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("address");
         QTest::addColumn<QString>("fault");
         QTest::addColumn<int>("status");
-        QTest::newRow("404") << "/nothing.png" << QString() << 404;
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("404") << "/nothing.png" << QString() << 404 << "HTTP status 404";
         QTest::newRow("500") << "/pictures/photo/1.png"
-                             << "picture=error" << 500;
+                             << "picture=error" << 500 << "HTTP status 500";
         QTest::newRow("truncated body") << "/pictures/photo/1.png"
-                                        << "picture=truncated" << -1;
+                                        << "picture=truncated" << -1 << QString();
         QTest::newRow("connection dropped") << "/pictures/photo/1.png"
-                                            << "picture=drop" << -1;
-        QTest::newRow("file scheme") << "file:///etc/hostname" << QString() << 0;
-        QTest::newRow("not an address") << "::::" << QString() << 0;
+                                            << "picture=drop" << -1 << QString();
+        QTest::newRow("redirect loop") << "/pictures/photo/1.png"
+                                       << "picture=redirect" << 302 << "redirect loop: more than 5 redirects";
+        QTest::newRow("file scheme") << "file:///etc/hostname" << QString() << 0 << "not an http or https address";
+        QTest::newRow("not an address") << "::::" << QString() << 0 << "not an http or https address";
     }
 
     void failures()
@@ -279,6 +283,7 @@ private Q_SLOTS:
         QFETCH(QString, address);
         QFETCH(QString, fault);
         QFETCH(int, status);
+        QFETCH(QString, reason);
         if (!fault.isEmpty())
             QVERIFY(m_simulator.faults().apply(fault, nullptr));
         if (address.startsWith('/'))
@@ -288,13 +293,146 @@ private Q_SLOTS:
             KTHttpManager::getCachedResponse(address, "glimmeriximg\\0", &receiver, "onDone(bool)", 1);
         QVERIFY(response);
         int seenStatus = -2;
-        connect(response, &KTHttpResponse::finished, this,
-                [&seenStatus, response] { seenStatus = response->statusCode(); });
+        QString seenReason;
+        connect(response, &KTHttpResponse::finished, this, [&seenStatus, &seenReason, response] {
+            seenStatus = response->statusCode();
+            seenReason = response->errorString();
+        });
         QVERIFY(waitFor(receiver));
         QVERIFY(!receiver.lastSuccess);
         if (status >= 0)
             QCOMPARE(seenStatus, status);
+        QVERIFY2(!seenReason.isEmpty() && seenReason.contains(reason), qPrintable(seenReason));
         QCOMPARE(filesUnderRoot(), QStringList());
+    }
+
+    // Besides the stall limit: a server that sends steadily but too slowly fails at the
+    // request's deadline; one in time is not hurt by it.
+    void deadline_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<int>("deadline");
+        QTest::addColumn<bool>("success");
+        QTest::newRow("trickling past the deadline") << "picture=trickle:20" << 400 << false;
+        QTest::newRow("answered in time") << QString() << 5000 << true;
+    }
+
+    void deadline()
+    {
+        QFETCH(QString, fault);
+        QFETCH(int, deadline);
+        QFETCH(bool, success);
+        if (!fault.isEmpty())
+            QVERIFY(m_simulator.faults().apply(fault, nullptr));
+        auto* request = new KTHttpRequest(url("/pictures/medal/16.png"), "glimmeriximg\\0", 1, false);
+        request->setDeadline(deadline);
+        Receiver receiver;
+        KTHttpResponse* response = KTHttpManager::get(request, &receiver, "onDone(bool)");
+        QVERIFY(response);
+        QString reason;
+        connect(response, &KTHttpResponse::finished, this, [&reason, response] { reason = response->errorString(); });
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(waitFor(receiver));
+        QCOMPARE(receiver.lastSuccess, success);
+        if (!success) {
+            QCOMPARE(reason, QStringLiteral("no complete answer within the deadline of 400 ms"));
+            QVERIFY(clock.elapsed() < 3000);
+        }
+        QCOMPARE(filesUnderRoot(), success ? QStringList{"cache/glimmeriximg/0/16.png"} : QStringList());
+    }
+
+    // The caller's check decides what is stored: a refused body is neither stored nor
+    // handed over, and a refused stored file is fetched again.
+    void bodyCheck_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<bool>("success");
+        QTest::newRow("refused from the network") << QByteArray() << "picture=malformed" << false;
+        QTest::newRow("refused stored file fetched again") << QByteArray("junk") << QString() << true;
+        QTest::newRow("accepted stored file answers") << QByteArray("\x89PNG stored") << "picture=error" << true;
+    }
+
+    void bodyCheck()
+    {
+        QFETCH(QByteArray, stored);
+        QFETCH(QString, fault);
+        QFETCH(bool, success);
+        const QString file = cacheRoot() + "glimmeriximg/0/16.png";
+        if (!stored.isEmpty()) {
+            QVERIFY(QDir().mkpath(cacheRoot() + "glimmeriximg/0"));
+            QFile out(file);
+            QVERIFY(out.open(QIODevice::WriteOnly) && out.write(stored) == stored.size());
+        }
+        if (!fault.isEmpty())
+            QVERIFY(m_simulator.faults().apply(fault, nullptr));
+        auto* request = new KTHttpRequest(url("/pictures/medal/16.png"), "glimmeriximg\\0", 1, false);
+        request->setBodyCheck([](const QByteArray& body) {
+            return body.startsWith("\x89PNG") ? QString() : QStringLiteral("not a PNG");
+        });
+        Receiver receiver;
+        KTHttpResponse* response = KTHttpManager::get(request, &receiver, "onDone(bool)");
+        QString reason;
+        connect(response, &KTHttpResponse::finished, this, [&reason, response] { reason = response->errorString(); });
+        QVERIFY(waitFor(receiver));
+        QCOMPARE(receiver.lastSuccess, success);
+        if (!success)
+            QCOMPARE(reason, QStringLiteral("body refused: not a PNG"));
+        QFile in(file);
+        QCOMPARE(in.open(QIODevice::ReadOnly) && in.readAll().startsWith("\x89PNG"), success);
+    }
+
+    // A link planted in the cache folder is never followed: neither to read a file
+    // outside it without a request nor to write one there.
+    void symbolicLinksAreNotFollowed_data()
+    {
+        QTest::addColumn<QString>("link");   // below the cache path, to the outside folder
+        QTest::addColumn<bool>("whileAway"); // planted while the body is on its way
+        QTest::newRow("the picture folder") << "glimmeriximg" << false;
+        QTest::newRow("the user's folder") << "glimmeriximg/0" << false;
+        QTest::newRow("the stored file") << "glimmeriximg/0/16.png" << false;
+        QTest::newRow("the folder, planted during the transfer") << "glimmeriximg" << true;
+    }
+
+    void symbolicLinksAreNotFollowed()
+    {
+        QFETCH(QString, link);
+        QFETCH(bool, whileAway);
+        const QString outside = m_root->filePath("outside");
+        QVERIFY(QDir().mkpath(outside + "/0"));
+        QFile secret(outside + "/16.png");
+        QVERIFY(secret.open(QIODevice::WriteOnly) && secret.write("secret") == 6);
+        secret.close();
+        const QString target = link.endsWith(".png") ? secret.fileName() : outside;
+        const auto plant = [&] {
+            QVERIFY(QDir().mkpath(QFileInfo(cacheRoot() + link).absolutePath()));
+            QVERIFY(QFile::link(target, cacheRoot() + link));
+        };
+        if (whileAway)
+            QVERIFY(m_simulator.faults().apply("picture=delay:300", nullptr));
+        else
+            plant();
+        const QStringList before = filesUnderRoot();
+
+        Receiver receiver;
+        KTHttpResponse* response = KTHttpManager::getCachedResponse(url("/pictures/medal/16.png"), "glimmeriximg\\0",
+                                                                    &receiver, "onDone(bool)", 1);
+        QVERIFY(response);
+        QString reason;
+        QByteArray body;
+        connect(response, &KTHttpResponse::finished, this, [&, response] {
+            reason = response->errorString();
+            body = response->readAll();
+        });
+        if (whileAway)
+            plant();
+        QVERIFY(waitFor(receiver));
+        QVERIFY(!receiver.lastSuccess);
+        QCOMPARE(reason,
+                 QStringLiteral("cache path passes through a symbolic link, not followed: ") + cacheRoot() + link);
+        QVERIFY(!body.contains("secret"));
+        QCOMPARE(filesUnderRoot(), whileAway ? QStringList{"outside/16.png"} : before);
     }
 
     void responseObserverSeesEachCompletionBeforeTheSlot()

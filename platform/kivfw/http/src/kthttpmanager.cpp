@@ -1,6 +1,7 @@
 #include "kivfw/kthttpmanager.h"
 
 #include "cachelocation.h"
+#include "ktutility/appdatapath.h"
 #include "ktutility/system.h"
 
 #include <QCoreApplication>
@@ -16,6 +17,7 @@
 #include <QPointer>
 #include <QSaveFile>
 #include <QThread>
+#include <QTimer>
 #include <QUrl>
 
 #include <memory>
@@ -277,6 +279,11 @@ bool KTHttpManager::prepare(KTHttpResponse* response)
         return false;
     }
     response->m_cacheFilePath = folderPath + fileName;
+    const QString link = KtUtility::AppDataPath::LinkBelowCachePath(response->m_cacheFilePath);
+    if (!link.isEmpty()) {
+        failLater(response, QStringLiteral("cache path passes through a symbolic link, not followed: %1").arg(link));
+        return false;
+    }
     return true;
 }
 
@@ -291,7 +298,11 @@ bool KTHttpManager::answerFromCache(KTHttpResponse* response)
     QFile file(response->m_cacheFilePath);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    response->m_body = file.readAll();
+    QByteArray body = file.readAll();
+    // A stored file the caller would refuse is fetched again, and replaced.
+    if (request.bodyCheck() && !request.bodyCheck()(body).isEmpty())
+        return false;
+    response->m_body = std::move(body);
     response->m_fromCache = true;
     completeLater(response, true);
     return true;
@@ -317,12 +328,21 @@ void KTHttpManager::startTransfer(KTHttpResponse* response)
     });
     connect(reply, &QNetworkReply::readyRead, this, [this, response] { onReplyData(response); });
     connect(reply, &QNetworkReply::finished, this, [this, response] { onReplyFinished(response); });
+    if (const int deadline = response->m_request.deadline(); deadline > 0) {
+        // Ends with the reply: a transfer that completed in time cancels it.
+        QTimer::singleShot(deadline, reply, [response, reply] {
+            if (response->m_reply != reply)
+                return;
+            response->m_deadlineMissed = true;
+            reply->abort();
+        });
+    }
 }
 
 void KTHttpManager::onReplyData(KTHttpResponse* response)
 {
     QNetworkReply* reply = response->m_reply;
-    if (!reply || response->m_tooLarge)
+    if (!reply || response->m_tooLarge || response->m_deadlineMissed)
         return;
     const QByteArray chunk = reply->readAll();
     if (response->m_body.size() + chunk.size() > s_maxBodySize) {
@@ -341,22 +361,47 @@ void KTHttpManager::onReplyFinished(KTHttpResponse* response)
         return;
     onReplyData(response);
     response->m_statusCode = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    response->m_errorString = failureReason(*response, *reply);
+    complete(response, response->m_errorString.isEmpty());
+}
 
-    bool success = false;
-    if (response->m_tooLarge)
-        response->m_errorString = QStringLiteral("body exceeds %1 bytes").arg(s_maxBodySize);
-    else if (response->m_statusCode != 0 && (response->m_statusCode < 200 || response->m_statusCode > 299))
-        response->m_errorString = QStringLiteral("HTTP status %1").arg(response->m_statusCode);
-    else if (reply->error() != QNetworkReply::NoError)
-        response->m_errorString = reply->errorString();
-    else
-        success = true;
-    complete(response, success);
+QString KTHttpManager::failureReason(const KTHttpResponse& response, const QNetworkReply& reply)
+{
+    const int status = response.m_statusCode;
+    if (response.m_tooLarge)
+        return QStringLiteral("body exceeds %1 bytes").arg(s_maxBodySize);
+    if (response.m_deadlineMissed)
+        return QStringLiteral("no complete answer within the deadline of %1 ms").arg(response.m_request.deadline());
+    if (reply.error() == QNetworkReply::TooManyRedirectsError)
+        return QStringLiteral("redirect loop: more than %1 redirects (last HTTP status %2)")
+            .arg(kMaxRedirects)
+            .arg(status);
+    if (reply.error() == QNetworkReply::InsecureRedirectError)
+        return QStringLiteral("redirect refused: from https to http (HTTP status %1)").arg(status);
+    if (status >= 300 && status <= 399) {
+        const QByteArray target = reply.rawHeader("Location");
+        return target.isEmpty() ? QStringLiteral("redirect not followed: HTTP status %1 without a target").arg(status)
+                                : QStringLiteral("redirect not followed: HTTP status %1 to %2")
+                                      .arg(status)
+                                      .arg(QString::fromLatin1(target));
+    }
+    if (status != 0 && (status < 200 || status > 299))
+        return QStringLiteral("HTTP status %1").arg(status);
+    if (reply.error() != QNetworkReply::NoError)
+        return reply.errorString();
+    return QString();
 }
 
 bool KTHttpManager::storeBody(KTHttpResponse* response)
 {
     const QString path = response->m_cacheFilePath;
+    // Checked again here: a link may have been planted while the body was on its way.
+    const QString link = KtUtility::AppDataPath::LinkBelowCachePath(path);
+    if (!link.isEmpty()) {
+        response->m_errorString =
+            QStringLiteral("cache path passes through a symbolic link, not followed: %1").arg(link);
+        return false;
+    }
     if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
         response->m_errorString = QStringLiteral("cannot create the cache folder of %1").arg(path);
         return false;
@@ -401,6 +446,13 @@ void KTHttpManager::complete(KTHttpResponse* response, bool success)
         response->m_reply->disconnect(this);
         response->m_reply->deleteLater();
         response->m_reply = nullptr;
+    }
+    if (success && !response->m_fromCache && response->m_request.bodyCheck()) {
+        const QString refusal = response->m_request.bodyCheck()(response->m_body);
+        if (!refusal.isEmpty()) {
+            response->m_errorString = QStringLiteral("body refused: %1").arg(refusal);
+            success = false;
+        }
     }
     if (success && response->m_request.cachePolicy() == KTHttpRequest::PreferCache && !response->m_fromCache)
         success = storeBody(response);

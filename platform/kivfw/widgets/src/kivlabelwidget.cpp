@@ -1,5 +1,7 @@
 #include "kivfw/kivlabelwidget.h"
 
+#include "kivaccessible.h"
+
 #include <QDesktopServices>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -33,6 +35,8 @@ void KivLabelWidget::setText(const QString& text)
     m_text = text;
     updateGeometry();
     update();
+    if (accessibleName().isEmpty())
+        KivAccessible::notify(this, QAccessible::NameChanged);
 }
 
 void KivLabelWidget::setTextColor(const QColor& color)

@@ -1,5 +1,7 @@
 #include "kivfw/kivwidget.h"
 
+#include "kivaccessible.h"
+
 #include <QCursor>
 #include <QGraphicsScene>
 #include <QGraphicsSceneHoverEvent>
@@ -95,6 +97,30 @@ void KivWidget::setHandHover(bool hand)
     }
 }
 
+void KivWidget::setAccessibleName(const QString& name)
+{
+    if (m_accessibleName == name)
+        return;
+    m_accessibleName = name;
+    KivAccessible::notify(this, QAccessible::NameChanged);
+}
+
+void KivWidget::setAccessibleDescription(const QString& description)
+{
+    if (m_accessibleDescription == description)
+        return;
+    m_accessibleDescription = description;
+    KivAccessible::notify(this, QAccessible::DescriptionChanged);
+}
+
+bool KivWidget::click()
+{
+    if (!m_acceptClick || !isEnabled())
+        return false;
+    Q_EMIT clicked();
+    return true;
+}
+
 void KivWidget::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
 {
     const QRectF area = rect();
@@ -113,6 +139,8 @@ QVariant KivWidget::itemChange(GraphicsItemChange change, const QVariant& value)
 {
     if (change == ItemParentHasChanged)
         followParentItem();
+    else if (change == ItemVisibleHasChanged)
+        KivAccessible::notify(this, value.toBool() ? QAccessible::ObjectShow : QAccessible::ObjectHide);
     return QGraphicsWidget::itemChange(change, value);
 }
 

@@ -10,16 +10,24 @@
 #include "kivfw/kivradiobutton.h"
 #include "layoutparser.h"
 
+#include <QCoreApplication>
 #include <QGraphicsLinearLayout>
 #include <QVariant>
 
 namespace {
 
+// A layout's texts are translated as a form's are: the window's object name is their
+// context ("GlimmerixWnd"), the text as written the source text.
+QString translated(const QByteArray& context, const QString& text)
+{
+    return QCoreApplication::translate(context.constData(), text.toUtf8().constData());
+}
+
 template <typename TextWidget>
-void applyText(TextWidget* widget, const KivLayoutNode& node)
+void applyText(TextWidget* widget, const KivLayoutNode& node, const QByteArray& context)
 {
     if (node.text)
-        widget->setText(*node.text);
+        widget->setText(translated(context, *node.text));
     if (node.font)
         widget->setFont(*node.font);
     if (node.fontSize)
@@ -60,7 +68,7 @@ void applySize(QGraphicsWidget* widget, const KivLayoutNode& node)
     }
 }
 
-void applyWidgetAttributes(QGraphicsWidget* widget, const KivLayoutNode& node)
+void applyWidgetAttributes(QGraphicsWidget* widget, const KivLayoutNode& node, const QByteArray& context)
 {
     if (!node.objectName.isEmpty())
         widget->setObjectName(node.objectName);
@@ -87,13 +95,13 @@ void applyWidgetAttributes(QGraphicsWidget* widget, const KivLayoutNode& node)
     if (auto* button = qobject_cast<KivPushButton*>(widget)) {
         if (node.imagePath)
             button->setImagePath(*node.imagePath);
-        applyText(button, node);
+        applyText(button, node, context);
     } else if (auto* label = qobject_cast<KivLabelWidget*>(widget)) {
-        applyText(label, node);
+        applyText(label, node, context);
         if (node.link)
             label->setLink(*node.link);
     } else if (auto* radio = qobject_cast<KivRadioButton*>(widget)) {
-        applyText(radio, node);
+        applyText(radio, node, context);
     } else if (auto* image = qobject_cast<KivImageWidget*>(widget)) {
         if (node.frameType)
             image->setFrameType(*node.frameType);
@@ -109,10 +117,10 @@ void applyWidgetAttributes(QGraphicsWidget* widget, const KivLayoutNode& node)
         if (node.imagePath)
             widget->setProperty("imagePath", *node.imagePath);
         if (node.text)
-            widget->setProperty("text", *node.text);
+            widget->setProperty("text", translated(context, *node.text));
     }
     if (node.toolTip)
-        widget->setToolTip(*node.toolTip);
+        widget->setToolTip(translated(context, *node.toolTip));
     if (node.z)
         widget->setZValue(*node.z);
     for (const auto& property : node.properties)
@@ -142,8 +150,9 @@ QGraphicsLayout* createLayout(QGraphicsWidget* widget, const KivLayoutNode& node
 class Builder
 {
 public:
-    explicit Builder(const KivLayoutDocument& document)
+    Builder(const KivLayoutDocument& document, const QString& windowName)
         : m_document(document)
+        , m_context(windowName.toUtf8())
     {
     }
 
@@ -157,7 +166,7 @@ public:
                 return fail(childNode, QStringLiteral("cannot create %1").arg(childNode.className));
             if (!child->parent())
                 child->setParent(parent);
-            applyWidgetAttributes(child, childNode);
+            applyWidgetAttributes(child, childNode, m_context);
             if (childNode.visible)
                 child->setVisible(*childNode.visible);
             if (node.layout == KivLayoutNode::Layout::Anchor) {
@@ -183,6 +192,7 @@ private:
     }
 
     const KivLayoutDocument& m_document;
+    QByteArray m_context;
     QString m_error;
 };
 
@@ -205,9 +215,9 @@ KivFrameWindow* KivLayoutBuilder::build(const KivLayoutDocument& document, const
     if (window.backgroundColor)
         frame->setBackgroundColor(*window.backgroundColor);
     if (window.toolTip)
-        frame->setToolTip(*window.toolTip);
+        frame->setToolTip(translated(window.objectName.toUtf8(), *window.toolTip));
 
-    Builder builder(document);
+    Builder builder(document, window.objectName);
     if (!builder.buildChildren(frame->rootWidget(), window)) {
         *error = builder.error();
         delete frame;

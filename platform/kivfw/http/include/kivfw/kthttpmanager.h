@@ -10,6 +10,7 @@
 #include <functional>
 
 class QNetworkAccessManager;
+class QNetworkReply;
 
 // Process-wide HTTP facility. Every request answers a KTHttpResponse at once and
 // later (from the event loop, never inside the call) invokes the receiver's slot
@@ -19,9 +20,12 @@ class QNetworkAccessManager;
 //
 // A request fails (slot invoked with false) when the URL is not http or https,
 // the cache folder is absolute or climbs out with "..", the cache file name is
-// refused, the HTTP status is not 2xx, the body exceeds maxBodySize(), the
-// transfer times out, or the file cannot be stored. Stored files are written to
-// a temporary file and renamed, so a reader never sees half a picture.
+// refused, the stored file's path passes through a symbolic link below the cache
+// path, the HTTP status is not 2xx (a redirect loop, a refused or an unfollowed
+// redirect say so), the body exceeds maxBodySize() or is refused by the request's
+// body check, the transfer stalls or misses the request's deadline, or the file
+// cannot be stored; errorString() says which. Stored files are written to a
+// temporary file and renamed, so a reader never sees half a picture.
 class KTHTTP_EXPORT KTHttpManager : public QObject
 {
     Q_OBJECT
@@ -86,6 +90,8 @@ private:
     void startTransfer(KTHttpResponse* response);
     void onReplyData(KTHttpResponse* response);
     void onReplyFinished(KTHttpResponse* response);
+    // Why a finished transfer failed, in words; empty when it succeeded.
+    static QString failureReason(const KTHttpResponse& response, const QNetworkReply& reply);
     bool storeBody(KTHttpResponse* response);
     void failLater(KTHttpResponse* response, const QString& error);
     void completeLater(KTHttpResponse* response, bool success);

@@ -2,7 +2,10 @@
 
 #include "kivfw/kthttpglobal.h"
 
+#include <QByteArray>
 #include <QString>
+
+#include <functional>
 
 // What to fetch and where to keep it. Handed to KTHttpManager::get, which owns it
 // from then on.
@@ -29,6 +32,18 @@ public:
     bool hasCacheFileName() const { return m_hasCacheFileName; }
     QString cacheFileName() const { return m_cacheFileName; }
 
+    // The whole transfer must end within ms, however steadily data flows; 0 (the
+    // default) sets no deadline, only the manager's stall limit applies.
+    void setDeadline(int ms) { m_deadlineMs = ms > 0 ? ms : 0; }
+    int deadline() const { return m_deadlineMs; }
+
+    // Judges a body before it is stored or handed over: an empty answer accepts it,
+    // any other is the reason it is refused, and the request fails with it. A stored
+    // file the check refuses is not answered from; it is fetched again.
+    using BodyCheck = std::function<QString(const QByteArray& body)>;
+    void setBodyCheck(BodyCheck check) { m_bodyCheck = std::move(check); }
+    const BodyCheck& bodyCheck() const { return m_bodyCheck; }
+
     void setTag(const QString& tag) { m_tag = tag; }
     QString tag() const { return m_tag; }
 
@@ -45,4 +60,6 @@ private:
     bool m_hasCacheFileName = false;
     QString m_cacheFileName;
     QString m_tag;
+    int m_deadlineMs = 0;
+    BodyCheck m_bodyCheck;
 };

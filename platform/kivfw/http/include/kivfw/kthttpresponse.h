@@ -57,4 +57,5 @@ private:
     bool m_obsoleted = false;
     bool m_fromCache = false;
     bool m_tooLarge = false;
+    bool m_deadlineMissed = false;
 };

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QGraphicsWidget>
 #include <QPointF>
+#include <QString>
 
 // Base of the framework's scene-graph widgets. A KivWidget's QObject parent follows its
 // parent item, so every widget of a frame window is found by object name with
@@ -50,6 +51,14 @@ public:
     bool isHovered() const { return m_hovered; }
     bool isPressed() const { return m_pressed; }
 
+    // What a screen reader says for the widget; empty: its own text, else its tooltip.
+    void setAccessibleName(const QString& name);
+    QString accessibleName() const { return m_accessibleName; }
+    void setAccessibleDescription(const QString& description);
+    QString accessibleDescription() const { return m_accessibleDescription; }
+    // A click without the mouse (a screen reader's press): clicked(), when the widget takes clicks.
+    bool click();
+
 Q_SIGNALS:
     void clicked();
     void entered();
@@ -81,6 +90,8 @@ private:
     bool m_hovered = false;
     bool m_pressed = false;
     bool m_dragging = false;
+    QString m_accessibleName;
+    QString m_accessibleDescription;
     QPoint m_dragStartScreen;
     QPoint m_dragStartWindow;
 };
