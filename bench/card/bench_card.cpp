@@ -310,8 +310,10 @@ void BM_ChannelLeave100kUsers(benchmark::State& state)
             wrong += g_host->cardMgr()->singerLevel(uid) != expectedSinger(i)
                   || g_host->cardMgr()->nobleLevel(uid) != kExpectedNoble;
         }
-        if (wrong != 0)
+        if (wrong != 0) {
             state.SkipWithError("a user's stored levels differ from the blob's");
+            break; // no timing resumes after an error
+        }
         state.ResumeTiming();
         g_host->leave();
         state.PauseTiming();
@@ -403,6 +405,7 @@ void BM_QueuePhotos(benchmark::State& state)
         enterChannel();
         SingerInfo record;
         record.uid = ++uid;
+        record.maxPicCount = count; // the card fetches as many photos as it shows
         for (int i = 0; i < count; ++i)
             record.photos.append(PhotoItem{"http://127.0.0.1:1/pictures/photo/" + std::to_string(i) + ".png", ""});
         g_host->cardMgr()->OnResSingerInfo(record);
@@ -410,8 +413,10 @@ void BM_QueuePhotos(benchmark::State& state)
         g_host->cardMgr()->querySingerInfo(UID_T(record.uid));
         state.PauseTiming();
         const int queued = g_host->protocol()->queuedDownloads() + (g_host->protocol()->isDownloading() ? 1 : 0);
-        if (queued != count)
+        if (queued != count) {
             state.SkipWithError("a photo was queued twice or not at all");
+            break;
+        }
         state.ResumeTiming();
     }
 }
@@ -432,8 +437,10 @@ void BM_QueueMedals(benchmark::State& state)
             g_host->cardMgr()->addMedalInfo(
                 MedalInfo{id, QStringLiteral("http://127.0.0.1:1/pictures/medal/%1.png").arg(id), QString()});
         state.PauseTiming();
-        if (CommonDownload::instance()->queueSize() - before != count)
+        if (CommonDownload::instance()->queueSize() - before != count) {
             state.SkipWithError("a medal was queued twice or not at all");
+            break;
+        }
         state.ResumeTiming();
     }
 }
@@ -491,5 +498,7 @@ int main(int argc, char** argv)
     const bool rowMet = judgeUserListRow();
     bench.shutDown();
     g_host = nullptr;
-    return sameAnswers() && rowMet ? 0 : 1;
+    if (reporter.errors() != 0)
+        std::printf("%zu benchmark run(s) stopped with an error\n", reporter.errors());
+    return sameAnswers() && rowMet && reporter.errors() == 0 ? 0 : 1;
 }
