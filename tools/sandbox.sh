@@ -21,6 +21,14 @@ if [[ "$preset" == asan ]]; then
   export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tools/lsan-suppressions.txt:print_suppressions=0}
 fi
 
+# Qt wants a private runtime folder; without one (as root, in a container) every Qt
+# program warns about it. One in the build folder, kept for the next run.
+if [[ -z "${XDG_RUNTIME_DIR:-}" ]]; then
+  export XDG_RUNTIME_DIR=$PWD/build/$preset/xdg-runtime
+  mkdir -p "$XDG_RUNTIME_DIR"
+  chmod 700 "$XDG_RUNTIME_DIR"
+fi
+
 # A display is there when DISPLAY names one whose socket exists (or a remote one).
 has_display() {
   [[ -n "${DISPLAY:-}" ]] || return 1
@@ -42,6 +50,7 @@ fi
 if ! $tour && has_display; then
   exec "$sandbox" "$@"
 fi
+
 
 rm -rf "$folder"
 mkdir -p "$folder"

@@ -89,10 +89,11 @@ bool BackendSimulator::startTls(const Endpoint& https, QString* error)
         return false;
     }
     QFile certificateFile(tlsCertificateFile());
-    QFile keyFile(QStringLiteral(":/glimmerix-backend/tls/simulator.key"));
+    QFile keyFile(tlsKeyFile());
     if (!certificateFile.open(QIODevice::ReadOnly) || !keyFile.open(QIODevice::ReadOnly)) {
         if (error)
-            *error = QStringLiteral("https: cannot read the certificate or its key");
+            *error = QStringLiteral("https: cannot read the certificate %1 or its key %2")
+                         .arg(certificateFile.fileName(), keyFile.fileName());
         return false;
     }
     const QSslCertificate certificate(&certificateFile, QSsl::Pem);
@@ -110,9 +111,25 @@ bool BackendSimulator::startTls(const Endpoint& https, QString* error)
     return true;
 }
 
+namespace {
+
+// A pair of the setting's files, else the pair the build made and compiled in.
+QString tlsFile(const char* setting, const QString& builtIn)
+{
+    const QString file = qEnvironmentVariable(setting);
+    return file.isEmpty() ? builtIn : file;
+}
+
+} // namespace
+
 QString BackendSimulator::tlsCertificateFile()
 {
-    return QStringLiteral(":/glimmerix-backend/tls/simulator.crt");
+    return tlsFile("GLIMMERIX_SIMULATOR_TLS_CERT", QStringLiteral(":/glimmerix-backend/tls/simulator.crt"));
+}
+
+QString BackendSimulator::tlsKeyFile()
+{
+    return tlsFile("GLIMMERIX_SIMULATOR_TLS_KEY", QStringLiteral(":/glimmerix-backend/tls/simulator.key"));
 }
 
 void BackendSimulator::stop()

@@ -30,7 +30,6 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
-#include <cstring>
 #include <memory>
 
 namespace {
@@ -42,14 +41,6 @@ int fail(int code, const QString& message)
 {
     std::fprintf(stderr, "glimmerix-host: %s\n", qPrintable(message));
     return code;
-}
-
-bool wantsScenario(int argc, char** argv)
-{
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--scenario") == 0 || std::strncmp(argv[i], "--scenario=", 11) == 0)
-            return true;
-    return false;
 }
 
 int runSmoke(const QString& componentPath)
@@ -142,12 +133,11 @@ int runScenario(const QCommandLineParser& parser, const QString& componentPath)
 
 int main(int argc, char** argv)
 {
-    if (wantsScenario(argc, argv)) {
-        // Headless, whatever the environment says.
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        if (qEnvironmentVariableIsEmpty("QT_LOGGING_RULES"))
-            QLoggingCategory::setFilterRules(QStringLiteral("glimmerix.backend.*.debug=false"));
-    }
+    // No mode shows a window: headless whatever the environment says, so that every
+    // one runs without a display.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_LOGGING_RULES"))
+        QLoggingCategory::setFilterRules(QStringLiteral("glimmerix.backend.*.debug=false"));
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("glimmerix-host"));
     QCoreApplication::setApplicationVersion(QStringLiteral(GLIMMERIX_VERSION));

@@ -1,6 +1,7 @@
 // glimmerix-sandbox: the host client as a desktop program, with the component loaded
 // into it; see docs/sandbox.md.
 
+#include "displaycheck.h"
 #include "sandboxoptions.h"
 #include "session/samplechannel.h"
 #include "session/sandboxbackend.h"
@@ -58,7 +59,7 @@ std::unique_ptr<SandboxBackend> makeBackend(const SandboxOptions& options, const
         return nullptr;
     for (const QString& spec : options.faults) {
         QString why;
-        if (!backend->simulator()->faults().apply(spec, &why)) {
+        if (!backend->applyFault(spec, &why)) {
             *error = QStringLiteral("--fault %1: %2").arg(spec, why);
             return nullptr;
         }
@@ -77,32 +78,51 @@ struct FrameworkShutdown
     ~FrameworkShutdown() { HostKit::shutdownFramework(); }
 };
 
-} // namespace
-
-int main(int argc, char** argv)
+int writeData(const QString& path)
 {
-    if (qEnvironmentVariableIsEmpty("QT_LOGGING_RULES"))
-        QLoggingCategory::setFilterRules(QStringLiteral("glimmerix.backend.*.debug=false\nkivfw.*.debug=false"));
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("glimmerix-sandbox"));
-    QApplication::setApplicationVersion(QStringLiteral(GLIMMERIX_VERSION));
-    // Its desktop entry (packaging/glimmerix-sandbox.desktop), for the desktop's window matching.
-    QGuiApplication::setDesktopFileName(QStringLiteral("glimmerix-sandbox"));
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(SampleChannel::dataJson()) < 0)
+        return fail(kExitFailed, QStringLiteral("cannot write %1: %2").arg(path, out.errorString()));
+    return 0;
+}
 
-    QString error;
-    const std::optional<SandboxOptions> options =
-        SandboxOptions::parse(app, QString::fromLatin1(ComponentLibrary::kFileName), &error);
-    if (!options)
-        return fail(kExitUsage, error);
+// The window on the session until it is closed, quit or the tour ends.
+int runSession(const SandboxOptions& options, std::unique_ptr<SandboxBackend> backend,
+               const glimmerix::backend::BackendData& data)
+{
+    SandboxSession session({options.componentPath, options.printLinks}, std::move(backend), data);
+    session.kit().logs().setEcho(options.echoLog);
+    MainWindow window(session);
+    QObject::connect(&window, &MainWindow::quitRequested, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    window.resize(1600, 1000);
+    window.show();
 
-    if (!options->writeData.isEmpty()) {
-        QFile out(options->writeData);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(SampleChannel::dataJson()) < 0)
-            return fail(kExitFailed, QStringLiteral("cannot write %1: %2").arg(options->writeData, out.errorString()));
-        return 0;
+    if (!session.load())
+        std::fprintf(stderr, "glimmerix-sandbox: %s\n", qPrintable(session.loadError()));
+    session.setMicQueue(SampleChannel::defaultMicQueue(), SampleChannel::defaultMicQueue().constFirst());
+    if (!options.outside) {
+        session.enterChannel();
+        session.startVideoTogether(SampleChannel::defaultVideoTogether());
     }
 
-    const std::optional<glimmerix::backend::BackendData> data = channelData(*options, &error);
+    std::unique_ptr<TourDriver> tour;
+    if (!options.tourFolder.isEmpty()) {
+        tour = std::make_unique<TourDriver>(session, window, options.tourFolder);
+        QObject::connect(tour.get(), &TourDriver::finished, qApp,
+                         [](bool passed) { QCoreApplication::exit(passed ? 0 : kExitFailed); });
+        tour->start();
+    }
+    const int result = QCoreApplication::exec();
+    // The component, the transfers and the backend end while the window and the
+    // application object still exist; the framework's services after the session.
+    session.shutdown();
+    return result;
+}
+
+int runWindow(const SandboxOptions& options)
+{
+    QString error;
+    const std::optional<glimmerix::backend::BackendData> data = channelData(options, &error);
     if (!data)
         return fail(kExitUsage, QStringLiteral("data rejected: %1").arg(error));
 
@@ -114,41 +134,49 @@ int main(int argc, char** argv)
     KtLog::setLogFolder(scratch.filePath(QStringLiteral("log")));
     const FrameworkShutdown frameworkShutdown;
 
-    std::unique_ptr<SandboxBackend> backend = makeBackend(*options, *data, &error);
+    std::unique_ptr<SandboxBackend> backend = makeBackend(options, *data, &error);
     if (!backend)
         return fail(kExitUsage, error);
     if (!backend->httpBase().isEmpty())
         backendaddress::pointComponentAt(backend->httpBase(), backend->httpsBase());
     std::printf("backend: %s\n", qPrintable(backend->description()));
     std::fflush(stdout);
+    return runSession(options, std::move(backend), *data);
+}
 
-    int result = 0;
-    {
-        SandboxSession session({options->componentPath, options->printLinks}, std::move(backend), *data);
-        session.kit().logs().setEcho(options->echoLog);
-        MainWindow window(session);
-        window.resize(1600, 1000);
-        window.show();
+} // namespace
 
-        if (!session.load())
-            std::fprintf(stderr, "glimmerix-sandbox: %s\n", qPrintable(session.loadError()));
-        session.setMicQueue(SampleChannel::defaultMicQueue(), SampleChannel::defaultMicQueue().constFirst());
-        if (!options->outside) {
-            session.enterChannel();
-            session.startVideoTogether(SampleChannel::defaultVideoTogether());
-        }
-
-        std::unique_ptr<TourDriver> tour;
-        if (!options->tourFolder.isEmpty()) {
-            tour = std::make_unique<TourDriver>(session, window, options->tourFolder);
-            QObject::connect(tour.get(), &TourDriver::finished, &app,
-                             [](bool passed) { QCoreApplication::exit(passed ? 0 : kExitFailed); });
-            tour->start();
-        }
-        result = app.exec();
-        // The component, the transfers and the backend end while the window and the
-        // application object still exist; the framework's services after the session.
-        session.shutdown();
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_LOGGING_RULES"))
+        QLoggingCategory::setFilterRules(QStringLiteral("glimmerix.backend.*.debug=false\nkivfw.*.debug=false"));
+    // Help, the version, the data file and usage errors need no display: they get a core
+    // application, the window a widget application once a display is there.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    const bool showWindow = SandboxOptions::showWindow(arguments);
+    if (showWindow) {
+        const QString missing = missingDisplay();
+        if (!missing.isEmpty())
+            return fail(kExitUsage, missing
+                                        + QStringLiteral("; bash tools/sandbox.sh runs the tour on a virtual X "
+                                                         "server; --help, --version and --write-data need no display"));
     }
-    return result;
+    const std::unique_ptr<QCoreApplication> app =
+        showWindow ? std::make_unique<QApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("glimmerix-sandbox"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(GLIMMERIX_VERSION));
+    // Its desktop entry (packaging/glimmerix-sandbox.desktop), for the desktop's window matching.
+    if (showWindow)
+        QGuiApplication::setDesktopFileName(QStringLiteral("glimmerix-sandbox"));
+
+    QString error;
+    const std::optional<SandboxOptions> options =
+        SandboxOptions::parse(*app, QString::fromLatin1(ComponentLibrary::kFileName), &error);
+    if (!options)
+        return fail(kExitUsage, error);
+    if (!options->writeData.isEmpty())
+        return writeData(options->writeData);
+    return runWindow(*options);
 }

@@ -22,6 +22,11 @@ struct SandboxOptions
     bool echoLog = false; // every log line of the component on standard output too
     bool outside = false; // start outside the channel
 
+    // Whether these arguments (the program name first) ask for the window: false for
+    // --help, --version, --write-data and arguments that do not parse, which all end at
+    // once and so run without a display.
+    static bool showWindow(const QStringList& arguments);
+
     // Parses the application's arguments; prints the problem and answers nothing
     // when they are unusable (--help and --version exit inside).
     static std::optional<SandboxOptions> parse(const QCoreApplication& app, const QString& defaultComponent,

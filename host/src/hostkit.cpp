@@ -43,7 +43,7 @@ HostKit::HostKit()
             m_openedUrls.append(url);
         if (m_openUrlCallback)
             m_openUrlCallback(url, accepted);
-        return !m_browserAllowed;
+        return true;
     });
 }
 

@@ -42,6 +42,8 @@ QString ServiceConnectionHub::eventKindName(EventKind kind)
         return QStringLiteral("lost");
     case EventKind::Refused:
         return QStringLiteral("refused");
+    case EventKind::Closed:
+        return QStringLiteral("closed");
     }
     return QString();
 }
@@ -103,6 +105,8 @@ HostServiceConnection::HostServiceConnection(std::shared_ptr<ServiceConnectionHu
 HostServiceConnection::~HostServiceConnection()
 {
     *m_alive = false;
+    if (m_hasAppId && !m_closedByUser)
+        notifyClosed(QStringLiteral("released by the component"));
     m_hub->detach(this);
     dropSocket();
     m_retryTimer->stop();
@@ -278,7 +282,13 @@ void HostServiceConnection::closeConnection(std::uint32_t connectionId)
     m_retryTimer->stop();
     if (m_socket)
         m_socket->flush();
+    notifyClosed(QStringLiteral("closed by the component"));
     dropSocket();
+}
+
+void HostServiceConnection::notifyClosed(const QString& why)
+{
+    m_hub->notifyEvent({ServiceConnectionHub::EventKind::Closed, m_appId, currentConnectionId(), why});
 }
 
 bool HostServiceConnection::injectFrame(const std::string& bytes)

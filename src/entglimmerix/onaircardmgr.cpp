@@ -347,6 +347,10 @@ void OnAirCardMgr::OnResNobleInfo(NobleInfo& info)
     info.nobleLevel = static_cast<std::uint32_t>(m_userLevels.nobleLevel(uid));
     info.isCurUser = static_cast<std::uint32_t>(getCurrentUid()) == info.uid;
     m_nobleInfoMap.insert(uid, info);
+    // The record says whether the user is followed: the mic queue's live notice button
+    // asked for it while painting and shows it only once it is painted again.
+    if (m_pOnMaixu)
+        m_pOnMaixu->repaintUsers(QSet<UID_T>{uid});
     infoComeShowWindow(uid);
 }
 

@@ -9,6 +9,7 @@
 #include <QNetworkReply>
 #include <QSslCertificate>
 #include <QSslConfiguration>
+#include <QTemporaryDir>
 #include <QUrlQuery>
 #include <QtTest>
 
@@ -221,6 +222,28 @@ private Q_SLOTS:
         QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
         QVERIFY(reply->readAll().contains("<title>/i/privilege/noble</title>"));
         reply->deleteLater();
+    }
+
+    // The compiled-in pair is only the default: the settings name the files to serve.
+    void tlsPairFromTheSettings()
+    {
+        QTemporaryDir folder;
+        const QString certificate = folder.filePath(QStringLiteral("c.pem"));
+        const QString key = folder.filePath(QStringLiteral("k.pem"));
+        QVERIFY(QFile::copy(QStringLiteral(":/glimmerix-backend/tls/simulator.crt"), certificate));
+        QVERIFY(QFile::copy(QStringLiteral(":/glimmerix-backend/tls/simulator.key"), key));
+        qputenv("GLIMMERIX_SIMULATOR_TLS_CERT", certificate.toLocal8Bit());
+        qputenv("GLIMMERIX_SIMULATOR_TLS_KEY", key.toLocal8Bit());
+        QCOMPARE(BackendSimulator::tlsCertificateFile(), certificate);
+        QString error;
+        const bool started = m_simulator.startTls(Endpoint{}, &error);
+        QFile::remove(key);
+        const bool missing = !m_simulator.startTls(Endpoint{}, &error);
+        qunsetenv("GLIMMERIX_SIMULATOR_TLS_CERT");
+        qunsetenv("GLIMMERIX_SIMULATOR_TLS_KEY");
+        QVERIFY(started);
+        QVERIFY(missing);
+        QVERIFY2(error.contains(key), qPrintable(error));
     }
 
     void unknownPicturesAndPaths_data()

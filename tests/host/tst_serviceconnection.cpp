@@ -150,10 +150,10 @@ private Q_SLOTS:
     // which is then made again.
     void rawFramingAndTheFrameLimit()
     {
+        QList<ServiceConnectionHub::Event> events; // outlives the link, which reports its release
         RawServerLink link;
         QVERIFY(link.listen());
         auto& [server, hub, connection, probe] = link;
-        QList<ServiceConnectionHub::Event> events;
         hub->setEventObserver([&](const ServiceConnectionHub::Event& e) { events.append(e); });
         link.open();
         connection->setAppId(kAppId);
@@ -206,6 +206,7 @@ private Q_SLOTS:
 
     void closeConnectionEndsTheLinkForGood()
     {
+        QList<ServiceConnectionHub::Event> events;
         RawServerLink link;
         QVERIFY(link.listen());
         auto& [server, hub, connection, probe] = link;
@@ -214,14 +215,22 @@ private Q_SLOTS:
         QTRY_COMPARE(probe.ready, 1);
         QTRY_VERIFY(server.hasPendingConnections());
         QTcpSocket* peer = server.nextPendingConnection();
+        hub->setEventObserver([&](const ServiceConnectionHub::Event& e) { events.append(e); });
 
-        connection->closeConnection(connection->getConnection(1));
+        const std::uint32_t id = connection->getConnection(1);
+        connection->closeConnection(id);
         QVERIFY(!connection->isReady());
         QTRY_COMPARE(peer->state(), QAbstractSocket::UnconnectedState);
         QTest::qWait(3 * ServiceConnectionHub::kInitialBackoffMs);
         QVERIFY(!server.hasPendingConnections());
         QCOMPARE(probe.ready, 1);
-        QVERIFY(probe.closed.isEmpty());
+        QVERIFY(probe.closed.isEmpty()); // the component hears nothing; the host's observer does
+        QCOMPARE(events.size(), 1);
+        QCOMPARE(events.constFirst().kind, ServiceConnectionHub::EventKind::Closed);
+        QCOMPARE(events.constFirst().connectionId, id);
+        QCOMPARE(events.constFirst().appId, kAppId);
+        connection.reset(); // released after the close: no second event
+        QCOMPARE(events.size(), 1);
     }
 
     void backoffGrowsWhileNothingListens()
@@ -234,9 +243,12 @@ private Q_SLOTS:
         auto hub = std::make_shared<ServiceConnectionHub>();
         hub->setBackend(QStringLiteral("127.0.0.1"), port);
         int refusals = 0;
+        QList<ServiceConnectionHub::Event> closed;
         hub->setEventObserver([&](const ServiceConnectionHub::Event& e) {
             if (e.kind == ServiceConnectionHub::EventKind::Refused)
                 ++refusals;
+            if (e.kind == ServiceConnectionHub::EventKind::Closed)
+                closed.append(e);
         });
         comptr<HostServiceConnection> connection = hub->create();
         connection->setAppId(kAppId);
@@ -244,6 +256,11 @@ private Q_SLOTS:
         QVERIFY(!connection->isReady());
         QVERIFY(connection->backoffMs() >= 8 * ServiceConnectionHub::kInitialBackoffMs);
         QVERIFY(connection->backoffMs() <= ServiceConnectionHub::kMaxBackoffMs);
+
+        // Released while retrying: it ends for good, with no link to name.
+        connection.reset();
+        QCOMPARE(closed.size(), 1);
+        QCOMPARE(closed.constFirst().connectionId, HostServiceConnection::kNoConnection);
     }
 
     void releasedInsideItsDataSignal()

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QSaveFile>
+#include <QTemporaryDir>
 #include <QTextStream>
 
 #include <cstdio>
@@ -92,6 +93,11 @@ int main(int argc, char** argv)
 {
     // Text is drawn with the font database, which needs a GUI application; no window opens.
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The platform asks for a runtime folder; a build (as root, in a container) often
+    // has none, and each run would warn about it on the build's output.
+    QTemporaryDir runtime;
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") && runtime.isValid())
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
     QGuiApplication app(argc, argv);
     const QStringList arguments = app.arguments();
     if (arguments.size() != 3) {

@@ -43,9 +43,11 @@ public:
     // certificate for 127.0.0.1 and localhost that the build makes. The card's main-site
     // and feedback pages are https ones.
     bool startTls(const Endpoint& https, QString* error);
-    // That certificate (PEM): a resource path, compiled in with its key so that an
-    // installed simulator needs no file of the build.
+    // That certificate and its key (PEM): the files that GLIMMERIX_SIMULATOR_TLS_CERT and
+    // GLIMMERIX_SIMULATOR_TLS_KEY name, else the pair compiled in, so that an installed
+    // simulator needs no file of the build.
     static QString tlsCertificateFile();
+    static QString tlsKeyFile();
     void stop();
     bool isListening() const;
 

@@ -72,10 +72,9 @@ public:
     // the kit calls it last.
     static void shutdownFramework();
 
-    // Addresses the component asked the browser to open (accepted ones). The browser
-    // is started only when allowed (a desktop host); tests and scripts never start it.
+    // Addresses the component asked the browser to open (accepted ones). The kit never
+    // starts a browser: a host that shows pages does so from the observer below.
     const QStringList& openedUrls() const { return m_openedUrls; }
-    void setBrowserAllowed(bool allowed) { m_browserAllowed = allowed; }
     // Sees every address as it is opened (accepted or refused by the address check).
     void setOpenUrlObserver(std::function<void(const QString& url, bool accepted)> observer)
     {
@@ -97,5 +96,4 @@ private:
     QStringList m_openedUrls;
     std::function<void(const QString&, bool)> m_openUrlCallback;
     int m_openUrlObserver = 0;
-    bool m_browserAllowed = false;
 };

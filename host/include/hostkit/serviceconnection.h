@@ -31,15 +31,17 @@ public:
         std::string bytes;    // the packed envelope, without the length
         bool written = false; // false: not ready, a stale id, or over the frame limit
     };
-    enum class EventKind { Ready, Lost, Refused };
-    // "ready", "lost" or "refused".
+    // Closed: the component ended the link (closeConnection) or released a connection
+    // that had an application id; it does not come back.
+    enum class EventKind { Ready, Lost, Refused, Closed };
+    // "ready", "lost", "refused" or "closed".
     static QString eventKindName(EventKind kind);
     struct Event
     {
         EventKind kind = EventKind::Ready;
         std::uint32_t appId = 0;
-        std::uint32_t connectionId = 0; // Ready: the new id; Lost: the id that ended
-        QString detail;                 // why it was lost or refused
+        std::uint32_t connectionId = 0; // Ready: the new id; Lost, Closed: the id that ended
+        QString detail;                 // why it was lost, refused or closed
     };
     struct ReceivedFrame
     {
@@ -114,7 +116,9 @@ private:
 // fresh id (never 0 or 0xFFFFFFFF), answered by getConnection(1). Losing the link
 // (peer closed, network error, a frame over the limit) raises connectionClosedSignal
 // with the old id and serviceClosedSignal, and reconnection starts with the hub's
-// backoff. closeConnection with the current id ends the link for good, silently.
+// backoff. closeConnection with the current id ends the link for good: the component
+// hears nothing, the hub's observer a Closed event (as for a connection released
+// while it still had an application id).
 class HostServiceConnection : public ComObject<IZQServiceConnectionEx>
 {
 public:
@@ -150,6 +154,7 @@ private:
     void onConnected();
     void onReadyRead();
     void onLost(const QString& why);
+    void notifyClosed(const QString& why);
     QString closedReason() const;
     void scheduleReconnect();
     void dropSocket();

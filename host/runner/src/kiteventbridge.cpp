@@ -74,7 +74,7 @@ KitEventBridge::KitEventBridge(HostKit& kit, EventLog& log)
                          QJsonObject line{{QStringLiteral("event"), QStringLiteral("connection")},
                                           {QStringLiteral("state"), ServiceConnectionHub::eventKindName(kind)},
                                           {QStringLiteral("appId"), static_cast<double>(appId)}};
-                         if (kind != ServiceConnectionHub::EventKind::Refused)
+                         if (connectionId != HostServiceConnection::kNoConnection)
                              line.insert(QStringLiteral("conn"), static_cast<double>(connectionId));
                          if (!detail.isEmpty())
                              line.insert(QStringLiteral("detail"), detail);

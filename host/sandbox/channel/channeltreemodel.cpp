@@ -9,6 +9,7 @@ ChannelTreeModel::ChannelTreeModel(const QList<SampleChannel::SubChannel>& subCh
     for (const SampleChannel::SubChannel& subChannel : subChannels)
         m_branches.append({subChannel, {}});
     for (const ChannelUser& user : users) {
+        m_known.insert(user.uid, user);
         const int branch = branchOf(user.subChannel);
         if (branch >= 0)
             m_branches[branch].users.append(user);
@@ -23,35 +24,42 @@ int ChannelTreeModel::branchOf(quint32 subChannel) const
     return -1;
 }
 
-void ChannelTreeModel::placeLoggedInUser(UID_T uid, quint32 subChannel)
+ChannelUser ChannelTreeModel::knownUser(UID_T uid) const
 {
-    if (m_placed && m_loggedIn.uid == uid && m_loggedIn.subChannel == subChannel)
-        return;
-    const int branch = branchOf(subChannel);
-    if (branch < 0)
-        return;
-    // The previous identity goes back to its own seat, the new one follows the host.
     ChannelUser user;
-    const QModelIndex found = indexOfUser(uid);
-    if (found.isValid())
-        user = m_branches[static_cast<int>(found.internalId()) - 1].users[found.row()];
-    else
-        user.uid = uid;
-    removeUser(uid);
-    if (m_placed && m_loggedIn.uid != uid) {
-        removeUser(m_loggedIn.uid);
-        ChannelUser previous = m_loggedIn;
-        previous.subChannel = SampleChannel::subChannelOf(previous.uid);
+    user.uid = uid;
+    return m_known.value(uid, user);
+}
+
+void ChannelTreeModel::placeHost(const Host& host)
+{
+    if (m_placed && m_host == host)
+        return;
+    if (m_placed) {
+        removeUser(m_host.uid);
+        // A previous identity goes back to its own seat.
+        const ChannelUser previous = knownUser(m_host.uid);
         const int home = branchOf(previous.subChannel);
-        if (home >= 0)
+        if (m_host.uid != host.uid && home >= 0)
             insertUser(previous, home);
     }
-    user.subChannel = subChannel;
-    insertUser(user, branch);
-    m_loggedIn = user;
+    removeUser(host.uid);
+    const int branch = branchOf(host.subChannel);
+    if (host.inChannel && branch >= 0) {
+        ChannelUser user = knownUser(host.uid);
+        user.subChannel = host.subChannel;
+        insertUser(user, branch);
+    }
+    m_host = host;
     m_placed = true;
     // The sub-channel rows show who is where.
     Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, 0));
+}
+
+QModelIndex ChannelTreeModel::hostBranch() const
+{
+    const int branch = branchOf(m_host.subChannel);
+    return m_placed && m_host.inChannel && branch >= 0 ? index(branch, 0) : QModelIndex();
 }
 
 void ChannelTreeModel::removeUser(UID_T uid)
@@ -123,7 +131,7 @@ QVariant ChannelTreeModel::data(const QModelIndex& index, int role) const
         return QVariant();
     if (index.internalId() == kTopLevel) {
         const Branch& branch = m_branches[index.row()];
-        const bool here = m_placed && m_loggedIn.subChannel == branch.subChannel.id;
+        const bool here = hostBranch().row() == index.row();
         if (role == Qt::DisplayRole)
             return QStringLiteral("%1 (%2)  ·  %3 users%4")
                 .arg(branch.subChannel.name, QString::number(branch.subChannel.id),

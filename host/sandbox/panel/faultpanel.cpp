@@ -1,5 +1,6 @@
 #include "faultpanel.h"
 
+#include "common/faulttext.h"
 #include "session/sandboxbackend.h"
 
 #include <QCheckBox>
@@ -8,6 +9,8 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QSpinBox>
+
+#include <algorithm>
 
 using glimmerix::backend::FaultAction;
 using glimmerix::backend::FaultSetting;
@@ -50,17 +53,8 @@ FaultPanel::FaultPanel(SandboxBackend& backend, QWidget* parent)
     for (RequestKind kind : kinds) {
         Row row{kind};
         row.action = new QComboBox(this);
-        row.action->addItem(QStringLiteral("answers"), static_cast<int>(FaultAction::None));
-        row.action->addItem(QStringLiteral("drops"), static_cast<int>(FaultAction::Drop));
-        row.action->addItem(QStringLiteral("error answer"), static_cast<int>(FaultAction::Error));
-        row.action->addItem(QStringLiteral("malformed"), static_cast<int>(FaultAction::Malformed));
-        row.action->addItem(QStringLiteral("truncated"), static_cast<int>(FaultAction::Truncated));
-        row.action->addItem(QStringLiteral("hangs up"), static_cast<int>(FaultAction::Hangup));
-        row.action->addItem(QStringLiteral("trickles (1 byte/s)"), static_cast<int>(FaultAction::Trickle));
-        if (FaultSwitches::isHttpKind(kind)) {
-            row.action->addItem(QStringLiteral("redirect loop"), static_cast<int>(FaultAction::Redirect));
-            row.action->addItem(QStringLiteral("empty"), static_cast<int>(FaultAction::Empty));
-        }
+        for (FaultAction action : faultActionsFor(kind))
+            row.action->addItem(faultActionText(action), static_cast<int>(action));
         row.action->setObjectName(QStringLiteral("fault_%1").arg(FaultSwitches::kindName(kind)));
         row.delay = new QSpinBox(this);
         row.delay->setRange(0, kMaxDelayMs);
@@ -74,12 +68,32 @@ FaultPanel::FaultPanel(SandboxBackend& backend, QWidget* parent)
         grid->addWidget(row.action, line, 1);
         grid->addWidget(row.delay, line, 2);
         m_rows.append(row);
+        ++line;
+    }
+    // The switches as the command line left them and as they change; every change of a
+    // widget goes to the backend.
+    showSwitches();
+    connect(&backend, &SandboxBackend::faultsChanged, this, &FaultPanel::showSwitches);
+    for (const Row& row : std::as_const(m_rows)) {
         connect(row.action, &QComboBox::currentIndexChanged, this, [this, row] { apply(row); });
         connect(row.delay, &QSpinBox::valueChanged, this, [this, row] { apply(row); });
-        ++line;
     }
     if (!backend.isEmbedded())
         grid->addWidget(new QLabel(QStringLiteral("faults need the embedded backend"), this), line, 0, 1, 3);
+}
+
+void FaultPanel::showSwitches()
+{
+    glimmerix::backend::BackendSimulator* simulator = m_backend.simulator();
+    if (!simulator)
+        return;
+    for (const Row& row : std::as_const(m_rows)) {
+        const FaultSetting setting = simulator->faults().setting(row.kind);
+        const QSignalBlocker quietAction(row.action);
+        const QSignalBlocker quietDelay(row.delay);
+        row.action->setCurrentIndex(std::max(0, row.action->findData(static_cast<int>(setting.action))));
+        row.delay->setValue(setting.delayMs);
+    }
 }
 
 void FaultPanel::apply(const Row& row)
@@ -87,10 +101,11 @@ void FaultPanel::apply(const Row& row)
     glimmerix::backend::BackendSimulator* simulator = m_backend.simulator();
     if (!simulator)
         return;
-    FaultSetting setting;
+    // What the widgets do not show (an error answer's code) stays as it was.
+    FaultSetting setting = simulator->faults().setting(row.kind);
     setting.action = static_cast<FaultAction>(row.action->currentData().toInt());
     setting.delayMs = row.delay->value();
-    simulator->faults().set(row.kind, setting);
+    m_backend.setFault(row.kind, setting);
 }
 
 void FaultPanel::setFault(RequestKind kind, FaultAction action, int delayMs)

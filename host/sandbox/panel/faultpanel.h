@@ -28,6 +28,7 @@ private:
         QComboBox* action = nullptr;
         QSpinBox* delay = nullptr;
     };
+    void showSwitches();
     void apply(const Row& row);
 
     SandboxBackend& m_backend;

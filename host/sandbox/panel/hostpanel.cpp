@@ -2,6 +2,8 @@
 
 #include "faultpanel.h"
 
+#include "common/namedbutton.h"
+#include "common/wheelguard.h"
 #include "session/samplechannel.h"
 #include "session/sandboxsession.h"
 
@@ -22,13 +24,6 @@ QString joinUids(const QList<UID_T>& uids)
     for (UID_T uid : uids)
         parts.append(QString::number(uid));
     return parts.join(QStringLiteral(", "));
-}
-
-QPushButton* button(const QString& text, const QString& name, QWidget* parent)
-{
-    auto* made = new QPushButton(text, parent);
-    made->setObjectName(name);
-    return made;
 }
 
 QHBoxLayout* sideBySide(QWidget* left, QWidget* right)
@@ -68,6 +63,8 @@ HostPanel::HostPanel(SandboxSession& session, QWidget* parent)
     connect(&session, &SandboxSession::loadedChanged, this, &HostPanel::updateStates);
     connect(&session, &SandboxSession::channelChanged, this, &HostPanel::updateStates);
     updateStates();
+    // The panel scrolls: turning the wheel over it must not change a value on the way.
+    WheelGuard::guardValueWidgets(*this);
 }
 
 QList<UID_T> HostPanel::parseUids(const QString& text)
@@ -85,8 +82,8 @@ QList<UID_T> HostPanel::parseUids(const QString& text)
 
 QWidget* HostPanel::componentBox()
 {
-    m_load = button(QStringLiteral("Load"), QStringLiteral("loadComponent"), this);
-    m_unload = button(QStringLiteral("Unload"), QStringLiteral("unloadComponent"), this);
+    m_load = namedButton(QStringLiteral("Load"), QStringLiteral("loadComponent"), this);
+    m_unload = namedButton(QStringLiteral("Unload"), QStringLiteral("unloadComponent"), this);
     connect(m_load, &QPushButton::clicked, &m_session, &SandboxSession::load);
     connect(m_unload, &QPushButton::clicked, &m_session, &SandboxSession::unload);
     m_language = new QComboBox(this);
@@ -127,8 +124,8 @@ QWidget* HostPanel::userBox()
 
 QWidget* HostPanel::channelBox()
 {
-    m_enter = button(QStringLiteral("Enter channel"), QStringLiteral("enterChannel"), this);
-    m_leave = button(QStringLiteral("Leave channel"), QStringLiteral("leaveChannel"), this);
+    m_enter = namedButton(QStringLiteral("Enter channel"), QStringLiteral("enterChannel"), this);
+    m_leave = namedButton(QStringLiteral("Leave channel"), QStringLiteral("leaveChannel"), this);
     m_subChannel = new QComboBox(this);
     m_subChannel->setObjectName(QStringLiteral("subChannel"));
     for (const SampleChannel::SubChannel& sub : SampleChannel::subChannels())
@@ -151,8 +148,8 @@ QWidget* HostPanel::micQueueBox()
     m_queue->setObjectName(QStringLiteral("micQueueUids"));
     m_holder = new QLineEdit(QString::number(queue.constFirst()), this);
     m_holder->setObjectName(QStringLiteral("micHolder"));
-    auto* apply = button(QStringLiteral("Set queue"), QStringLiteral("setMicQueue"), this);
-    auto* clear = button(QStringLiteral("Clear"), QStringLiteral("clearMicQueue"), this);
+    auto* apply = namedButton(QStringLiteral("Set queue"), QStringLiteral("setMicQueue"), this);
+    auto* clear = namedButton(QStringLiteral("Clear"), QStringLiteral("clearMicQueue"), this);
     connect(apply, &QPushButton::clicked, this, [this] {
         const QList<UID_T> holder = parseUids(m_holder->text());
         m_session.setMicQueue(parseUids(m_queue->text()), holder.isEmpty() ? 0 : holder.constFirst());
@@ -169,8 +166,8 @@ QWidget* HostPanel::videoBox()
 {
     m_video = new QLineEdit(joinUids(SampleChannel::defaultVideoTogether()), this);
     m_video->setObjectName(QStringLiteral("videoTogetherUids"));
-    auto* start = button(QStringLiteral("Start"), QStringLiteral("startVideoTogether"), this);
-    auto* stop = button(QStringLiteral("Stop"), QStringLiteral("stopVideoTogether"), this);
+    auto* start = namedButton(QStringLiteral("Start"), QStringLiteral("startVideoTogether"), this);
+    auto* stop = namedButton(QStringLiteral("Stop"), QStringLiteral("stopVideoTogether"), this);
     connect(start, &QPushButton::clicked, this, [this] { m_session.startVideoTogether(parseUids(m_video->text())); });
     connect(stop, &QPushButton::clicked, &m_session, &SandboxSession::stopVideoTogether);
     auto* form = new QFormLayout;

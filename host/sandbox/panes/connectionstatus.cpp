@@ -1,5 +1,8 @@
 #include "connectionstatus.h"
 
+#include "faultstatus.h"
+
+#include "common/elidedlabel.h"
 #include "session/sandboxsession.h"
 
 #include "glimmerixwire/wirejson.h"
@@ -19,8 +22,9 @@ QString styleFor(bool healthy)
 ConnectionStatus::ConnectionStatus(SandboxSession& session, QWidget* parent)
     : QWidget(parent)
     , m_session(session)
-    , m_backend(new QLabel(this))
+    , m_backend(new ElidedLabel(this))
     , m_component(new QLabel(this))
+    , m_faults(new FaultStatus(session.backend(), this))
 {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(4, 0, 4, 0);
@@ -32,22 +36,18 @@ ConnectionStatus::ConnectionStatus(SandboxSession& session, QWidget* parent)
         m_connections.insert(appId, label);
         layout->addWidget(label);
     }
+    layout->addWidget(m_faults);
     layout->addStretch(1);
+    // The one part that gives way to the others in a window too narrow for all of them.
     layout->addWidget(m_backend);
     m_backend->setObjectName(QStringLiteral("backendStatus"));
 
+    // The states follow the connections' own events, closed included.
     connect(&session.signalsOfKit(), &KitSignals::connectionChanged, this, &ConnectionStatus::onConnectionChanged);
-    connect(&session, &SandboxSession::channelChanged, this, [this](bool inChannel) {
-        if (!inChannel)
-            resetConnections();
-    });
-    connect(&session, &SandboxSession::loadedChanged, this, [this](bool loaded) {
-        if (!loaded)
-            resetConnections();
-        updateComponent();
-    });
+    connect(&session, &SandboxSession::loadedChanged, this, &ConnectionStatus::updateComponent);
     connect(&session.backend(), &SandboxBackend::runningChanged, this, &ConnectionStatus::updateBackend);
-    resetConnections();
+    for (auto it = m_connections.cbegin(); it != m_connections.cend(); ++it)
+        showClosed(it.key());
     updateBackend();
     updateComponent();
 }
@@ -76,6 +76,9 @@ void ConnectionStatus::onConnectionChanged(ServiceConnectionHub::EventKind kind,
     case ServiceConnectionHub::EventKind::Refused:
         showConnection(appId, QStringLiteral("%1 unreachable: %2; retrying").arg(appId).arg(detail), false);
         break;
+    case ServiceConnectionHub::EventKind::Closed:
+        showClosed(appId);
+        break;
     }
 }
 
@@ -88,20 +91,25 @@ void ConnectionStatus::showConnection(quint32 appId, const QString& text, bool h
     label->setStyleSheet(styleFor(healthy));
 }
 
-void ConnectionStatus::resetConnections()
+void ConnectionStatus::showClosed(quint32 appId)
 {
-    for (auto it = m_connections.cbegin(); it != m_connections.cend(); ++it) {
-        it.value()->setText(QStringLiteral("%1 closed").arg(it.key()));
-        it.value()->setStyleSheet(QString());
-    }
+    QLabel* label = m_connections.value(appId);
+    if (!label)
+        return;
+    label->setText(QStringLiteral("%1 closed").arg(appId));
+    label->setStyleSheet(QString());
 }
 
 void ConnectionStatus::updateBackend()
 {
     SandboxBackend& backend = m_session.backend();
     const bool down = backend.isEmbedded() && !backend.isRunning();
-    m_backend->setText(
-        QStringLiteral("backend: %1%2").arg(backend.description(), down ? QStringLiteral(" (stopped)") : QString()));
+    // The wire address is what the connections use; the web addresses are in the tool tip.
+    const QString stopped = down ? QStringLiteral(" (stopped)") : QString();
+    m_backend->setFullText(QStringLiteral("backend: %1%2:%3%4")
+                               .arg(backend.isEmbedded() ? QString() : QStringLiteral("external "), backend.wireHost(),
+                                    QString::number(backend.wirePort()), stopped));
+    m_backend->setToolTip(QStringLiteral("backend: %1%2").arg(backend.description(), stopped));
     m_backend->setStyleSheet(down ? styleFor(false) : QString());
 }
 

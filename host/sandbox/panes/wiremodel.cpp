@@ -1,5 +1,7 @@
 #include "wiremodel.h"
 
+#include "hostkit/serviceconnection.h"
+
 #include "glimmerixwire/wirejson.h"
 
 #include <QJsonDocument>
@@ -37,8 +39,11 @@ Decoded describe(const glimmerix::wire::DecodeResult& result, const QByteArray& 
     return decoded;
 }
 
+// "15004 #3", or the application id alone for a connection without a link.
 QString where(quint32 appId, quint32 connectionId)
 {
+    if (connectionId == HostServiceConnection::kNoConnection)
+        return QString::number(appId);
     return QStringLiteral("%1 #%2").arg(appId).arg(connectionId);
 }
 
@@ -94,11 +99,7 @@ void WireModel::addFrameReceived(quint32 appId, quint32 connectionId, const QByt
 void WireModel::addConnectionEvent(const QString& state, quint32 appId, quint32 connectionId, const QString& detail)
 {
     const QString summary = detail.isEmpty() ? state : QStringLiteral("%1: %2").arg(state, detail);
-    add({{},
-         QStringLiteral("connection"),
-         state == QLatin1String("refused") ? QString::number(appId) : where(appId, connectionId),
-         summary,
-         summary});
+    add({{}, QStringLiteral("connection"), where(appId, connectionId), summary, summary});
 }
 
 void WireModel::addHttpRequest(const QString& url, const QString& tag)

@@ -4,6 +4,8 @@
 
 using glimmerix::backend::BackendSimulator;
 using glimmerix::backend::Endpoint;
+using glimmerix::backend::FaultSetting;
+using glimmerix::backend::RequestKind;
 
 std::unique_ptr<SandboxBackend> SandboxBackend::embedded(const glimmerix::backend::BackendData& data, QString* error)
 {
@@ -84,4 +86,53 @@ void SandboxBackend::shutdown()
 {
     if (m_simulator)
         m_simulator->stop();
+}
+
+bool SandboxBackend::setFault(RequestKind kind, const FaultSetting& setting)
+{
+    if (!m_simulator)
+        return false;
+    m_simulator->faults().set(kind, setting);
+    noteFaults();
+    return true;
+}
+
+bool SandboxBackend::applyFault(const QString& spec, QString* error)
+{
+    if (!m_simulator) {
+        if (error)
+            *error = QStringLiteral("faults need the embedded backend");
+        return false;
+    }
+    if (!m_simulator->faults().apply(spec, error))
+        return false;
+    noteFaults();
+    return true;
+}
+
+void SandboxBackend::noteFaults()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int i = 0; i < glimmerix::backend::kRequestKindCount; ++i) {
+        const bool on = m_simulator->faults().setting(static_cast<RequestKind>(i)).isActive();
+        if (!on)
+            m_faultSince[i] = QDateTime();
+        else if (!m_faultSince[i].isValid())
+            m_faultSince[i] = now;
+    }
+    Q_EMIT faultsChanged();
+}
+
+QList<SandboxBackend::ActiveFault> SandboxBackend::activeFaults() const
+{
+    QList<ActiveFault> active;
+    if (!m_simulator)
+        return active;
+    for (int i = 0; i < glimmerix::backend::kRequestKindCount; ++i) {
+        const auto kind = static_cast<RequestKind>(i);
+        const FaultSetting setting = m_simulator->faults().setting(kind);
+        if (setting.isActive())
+            active.append({kind, setting, m_faultSince[i]});
+    }
+    return active;
 }

@@ -2,9 +2,12 @@
 
 #include "glimmerixbackend/backendsimulator.h"
 
+#include <QDateTime>
+#include <QList>
 #include <QObject>
 #include <QString>
 
+#include <array>
 #include <memory>
 
 // The backend the sandbox talks to: the simulator embedded in the process (the
@@ -43,11 +46,28 @@ public:
     // Closes the embedded simulator's ports; nothing is served afterwards.
     void shutdown();
 
+    // A fault switched on, and since when it has been on (a change of its mode keeps the time).
+    struct ActiveFault
+    {
+        glimmerix::backend::RequestKind kind = glimmerix::backend::RequestKind::Singer;
+        glimmerix::backend::FaultSetting setting;
+        QDateTime since;
+    };
+    // Embedded only (false otherwise): one kind's switch, or "kind=mode[:arg]" as
+    // glimmerix-backend --fault reads it (false with the message when it does not).
+    bool setFault(glimmerix::backend::RequestKind kind, const glimmerix::backend::FaultSetting& setting);
+    bool applyFault(const QString& spec, QString* error);
+    // The faults that are on, in the order of the request kinds.
+    QList<ActiveFault> activeFaults() const;
+
 Q_SIGNALS:
     void runningChanged(bool running);
+    void faultsChanged();
 
 private:
     SandboxBackend() = default;
+    // Updates the times the kinds went on and tells the watchers.
+    void noteFaults();
 
     std::unique_ptr<glimmerix::backend::BackendSimulator> m_simulator;
     glimmerix::backend::Endpoint m_wireEndpoint;
@@ -57,4 +77,5 @@ private:
     quint16 m_wirePort = 0;
     QString m_httpBase;
     QString m_httpsBase;
+    std::array<QDateTime, glimmerix::backend::kRequestKindCount> m_faultSince;
 };

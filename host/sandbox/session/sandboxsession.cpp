@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSslCertificate>
 
 #include <cstdio>
 
@@ -22,6 +23,14 @@ constexpr std::uint16_t kNobleLevelKey = 53;
 // What the host's ticket service tells components about the channel's video streams.
 constexpr int kVideoScene = 4;
 constexpr int kVideoActionType = 5;
+
+// The embedded simulator's self-signed certificate, which the pages it serves come with.
+QSslCertificate trustedCertificate(const SandboxBackend& backend)
+{
+    if (!backend.isEmbedded())
+        return QSslCertificate();
+    return QSslCertificate::fromPath(glimmerix::backend::BackendSimulator::tlsCertificateFile()).value(0);
+}
 
 } // namespace
 
@@ -38,7 +47,9 @@ SandboxSession::SandboxSession(Config config, std::unique_ptr<SandboxBackend> ba
     m_kit.logs().setScope(KtLog::ObserverScope::EnabledLevels);
     m_kit.root().setComponentInfo(1, 1);
     m_kit.serviceConnections().setBackend(m_backend->wireHost(), m_backend->wirePort());
-    m_kit.setBrowserAllowed(!m_config.printLinks);
+    // The link desk shows the pages: the kit starts no browser.
+    m_links = std::make_unique<LinkDesk>(*m_signals, m_config.printLinks, trustedCertificate(*m_backend),
+                                         m_backend->isEmbedded());
     if (m_config.printLinks) {
         connect(m_signals.get(), &KitSignals::linkOpened, this, [](const QString& url, bool accepted) {
             std::printf("%s %s\n", accepted ? "link:" : "link refused:", qPrintable(url));
@@ -236,6 +247,7 @@ void SandboxSession::shutdown()
     unload();
     // Transfers still running end now, so nothing completes into a half-gone host.
     KTHttpManager::cancelAll();
+    m_links->shutdown();
     QCoreApplication::processEvents();
     m_backend->shutdown();
 }

@@ -2,6 +2,8 @@
 
 #include "sandboxbackend.h"
 
+#include "links/linkdesk.h"
+
 #include "hostkit/hostkit.h"
 #include "hostkit/kitsignals.h"
 
@@ -26,7 +28,8 @@ struct ChannelUser
 // The host side of the sandbox: the host kit with the channel's user rows, the
 // component loaded into it, and what the host panel can do to it (log in as another
 // user, enter and leave the channel, change sub-channel, set the mic queue, start and
-// stop video together). Links are opened in the system browser, or only printed.
+// stop video together). The pages the component opens go to its link desk: to a
+// browser, or only printed, and followed to where they land.
 class SandboxSession : public QObject
 {
     Q_OBJECT
@@ -43,7 +46,9 @@ public:
     HostKit& kit() { return m_kit; }
     KitSignals& signalsOfKit() { return *m_signals; }
     SandboxBackend& backend() { return *m_backend; }
+    LinkDesk& links() { return *m_links; }
     const glimmerix::backend::BackendData& data() const { return m_data; }
+    QString componentPath() const { return m_config.componentPath; }
 
     const QList<ChannelUser>& users() const { return m_users; }
     QString nickOf(UID_T uid) const;
@@ -98,6 +103,7 @@ private:
     glimmerix::backend::BackendData m_data;
     mutable HostKit m_kit; // its accessors are not const
     std::unique_ptr<KitSignals> m_signals;
+    std::unique_ptr<LinkDesk> m_links;
     QList<ChannelUser> m_users;
     // Row of each user in m_users: nick names are looked up for every painted row.
     QHash<UID_T, qsizetype> m_userRows;

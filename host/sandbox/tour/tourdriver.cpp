@@ -6,6 +6,9 @@
 #include "channel/channeltreemodel.h"
 #include "channel/micqueuemodel.h"
 #include "channel/onairstrip.h"
+#include "links/linkdesk.h"
+#include "links/linkmodel.h"
+#include "links/linkspane.h"
 #include "panel/hostpanel.h"
 #include "panes/connectionstatus.h"
 #include "panes/wiremodel.h"
@@ -31,6 +34,7 @@
 #include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTimer>
 #include <QTreeView>
 
@@ -130,6 +134,7 @@ void TourDriver::buildStages()
     m_stages.append(nobleCardStage());
     m_stages.append(ownNobleCardStage());
     m_stages.append(noticeStage());
+    m_stages.append(cardLinkStage());
     m_stages.append(leaveStage());
 }
 
@@ -276,11 +281,12 @@ TourDriver::Stage TourDriver::noticeStage()
 TourDriver::Stage TourDriver::leaveStage()
 {
     Stage leave =
-        makeStage(QStringLiteral("06-leave"), QStringLiteral("Leave the channel"),
+        makeStage(QStringLiteral("07-leave"), QStringLiteral("Leave the channel"),
                   QStringLiteral(
                       "After a click on \"Leave channel\": the component removed its badge handlers, so the "
-                      "channel tree, the on-air card and the mic queue show nick names only, and both service "
-                      "connections are closed."));
+                      "channel tree, the on-air card and the mic queue show nick names only; the logged-in user "
+                      "is in no sub-channel and none says \"you are here\"; both service connections are closed, "
+                      "in the status bar and in the wire pane."));
     leave.actions = {glideTo([this] { return centreOf(QStringLiteral("leaveChannel")); }),
                      click(),
                      waitUntil(
@@ -299,8 +305,55 @@ TourDriver::Stage TourDriver::leaveStage()
                          check(row.cells.isEmpty(), QStringLiteral("the rows lay out no badge cells"));
                          check(m_window.connectionStatus().connectionText(kAppId).contains(QLatin1String("closed")),
                                QStringLiteral("the status bar shows the connections closed"));
+                         const ChannelTreeModel& tree = m_window.channelModel();
+                         check(!tree.hostBranch().isValid() && !tree.indexOfUser(m_session.loggedInUser()).isValid(),
+                               QStringLiteral("the tree has the logged-in user in no sub-channel"));
+                         check(closedConnections() == 2, QStringLiteral("the wire pane records both links closed"));
                      })};
     return leave;
+}
+
+TourDriver::Stage TourDriver::cardLinkStage()
+{
+    const QString path = QStringLiteral("/u/photo/albums/%1").arg(SampleChannel::imidOf(kSinger));
+    Stage link =
+        makeStage(QStringLiteral("06-card-link"), QStringLiteral("Click a link on a card"),
+                  QStringLiteral(
+                      "The pointer rested on Aurora's level badge and clicked \"More\" on her singer card. The Links "
+                      "pane, in front since no browser shows links in the tour, lists the address the browser was "
+                      "handed (the login service's jump with its ticket), \"printed only\", where the jump "
+                      "landed (the main site's HTTPS page) and that page's status and title, \"200 %1\".")
+                      .arg(path));
+    link.actions = {glideTo([this] {
+                        return badgeOnScreen(IndicatorView::UserList, kSinger, QStringLiteral("GlimmerixOnSingerChan"));
+                    }),
+                    waitUntil([this] { return openCard() != nullptr; }, kCardTimeoutMs,
+                              QStringLiteral("the card opens")),
+                    glideTo([this] { return cardWidgetOnScreen(QStringLiteral("More")); }),
+                    click(),
+                    waitUntil([this, path] { return newestLink().value(1) == QStringLiteral("200 ") + path; },
+                              kCardTimeoutMs, QStringLiteral("the page the jump landed on is in the Links pane")),
+                    glideTo([this] { return restingPlace(); }),
+                    waitUntil([this] { return openCard() == nullptr; }, 3000,
+                              QStringLiteral("the card closes once the pointer left it")),
+                    note([this] { m_window.activateWindow(); }),
+                    glideTo([this] { return centreOfTab(QStringLiteral("Links")); }),
+                    click(),
+                    glideTo([this] { return restingPlace(); }),
+                    screenshot([this, path](const QImage& shot) {
+                        const QStringList newest = newestLink();
+                        check(newest.value(0).startsWith(m_session.backend().httpsBase() + path),
+                              QStringLiteral("it landed at %1").arg(newest.value(0)));
+                        QTableView& table = m_window.linksPane().table();
+                        check(table.isVisible(), QStringLiteral("the Links pane is in front"));
+                        const screenshotcheck::Match match =
+                            screenshotcheck::compare(shot, table.grab().toImage(), table.mapToGlobal(QPoint(0, 0)));
+                        check(match.fraction() >= kEnoughAlike,
+                              QStringLiteral("the screenshot shows the Links table: %1 of %2 of its pixels")
+                                  .arg(match.matching)
+                                  .arg(match.opaquePixels));
+                    })};
+    return link;
 }
 
 void TourDriver::runNext()
@@ -524,6 +577,40 @@ QPoint TourDriver::restingPlace() const
     // The empty middle of the status bar: nothing there reacts to the pointer.
     const QWidget& status = m_window.connectionStatus();
     return status.mapToGlobal(QPoint(status.width() / 2, status.height() / 2));
+}
+
+QPoint TourDriver::cardWidgetOnScreen(const QString& name) const
+{
+    KivFrameWindow* card = openCard();
+    const KivWidget* widget = card ? card->findChild<KivWidget*>(name) : nullptr;
+    if (!widget || !widget->isVisible())
+        return QPoint();
+    card->updateLayoutNow();
+    const QPoint inView = card->mapFromScene(widget->mapToScene(widget->rect().center()));
+    return card->viewport()->mapToGlobal(inView);
+}
+
+int TourDriver::closedConnections() const
+{
+    const WireModel& wire = m_window.wirePane().model();
+    int closed = 0;
+    for (int row = m_wireStart; row < wire.rowCount(); ++row)
+        closed +=
+            wire.index(row, WireModel::KindColumn).data().toString() == QLatin1String("connection")
+                    && wire.index(row, WireModel::SummaryColumn).data().toString().startsWith(QLatin1String("closed"))
+                ? 1
+                : 0;
+    return closed;
+}
+
+QStringList TourDriver::newestLink() const
+{
+    const LinkModel& links = m_session.links().model();
+    const int row = links.rowCount() - 1;
+    if (row < 0)
+        return {};
+    return {links.index(row, LinkModel::LandedColumn).data().toString(),
+            links.index(row, LinkModel::PageColumn).data().toString()};
 }
 
 QRect TourDriver::rowOnScreen(QAbstractItemView& view, const QModelIndex& index) const

@@ -22,7 +22,8 @@ class SandboxSession;
 
 // The sandbox's scripted tour, with the real pointer on a real X display: enter the
 // channel, rest on a singer badge, on a noble badge and on the own noble badge (each
-// opens its card), click a live notice button in the mic queue, leave the channel.
+// opens its card), click a live notice button in the mic queue, click a link on a
+// card and see where it landed, leave the channel.
 // Each stage ends with a screenshot of the whole screen in the folder, checked for
 // what it must show; summary.txt lists per stage what the screenshot shows, the
 // requests and answers that crossed meanwhile, and the checks.
@@ -64,6 +65,7 @@ private:
     Stage nobleCardStage();
     Stage ownNobleCardStage();
     Stage noticeStage();
+    Stage cardLinkStage();
     Stage leaveStage();
     void runNext();
     void fail(const QString& why);
@@ -86,6 +88,12 @@ private:
     QRect badgeRowOnScreen(IndicatorView view, UID_T uid) const;
     QPoint badgeOnScreen(IndicatorView view, UID_T uid, const QString& handlerClass) const;
     QPoint restingPlace() const;
+    // The middle of a widget of the open card, null without it.
+    QPoint cardWidgetOnScreen(const QString& name) const;
+    // The Links pane's newest entry: "landed at" and "page", empty without one.
+    QStringList newestLink() const;
+    // Connection entries of the wire pane saying "closed" since the stage began.
+    int closedConnections() const;
 
     // Checks on a screenshot; each adds a line to the stage.
     void check(bool ok, const QString& what);

@@ -4,15 +4,21 @@
 #include "channel/channeltreemodel.h"
 #include "channel/micqueuemodel.h"
 #include "channel/onairstrip.h"
+#include "links/linkdesk.h"
+#include "links/linkspane.h"
 #include "panel/hostpanel.h"
 #include "panes/connectionstatus.h"
 #include "panes/logpane.h"
 #include "panes/wirepane.h"
 #include "session/samplechannel.h"
 #include "session/sandboxsession.h"
+#include "window/aboutbox.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QListView>
+#include <QMenu>
+#include <QMenuBar>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStatusBar>
@@ -43,8 +49,12 @@ MainWindow::MainWindow(SandboxSession& session, QWidget* parent)
     panes->setObjectName(QStringLiteral("panes"));
     m_log = new LogPane(session.signalsOfKit(), panes);
     m_wire = new WirePane(session.signalsOfKit(), panes);
+    m_links = new LinksPane(session.links(), panes);
     panes->addTab(m_log, QStringLiteral("Log"));
     panes->addTab(m_wire, QStringLiteral("Wire"));
+    panes->addTab(m_links, QStringLiteral("Links"));
+    // A page that no browser shows is shown here.
+    connect(&session.links(), &LinkDesk::notShown, panes, [panes, this] { panes->setCurrentWidget(m_links); });
 
     auto* split = new QSplitter(Qt::Vertical, this);
     split->addWidget(top);
@@ -53,6 +63,7 @@ MainWindow::MainWindow(SandboxSession& session, QWidget* parent)
     split->setStretchFactor(1, 2);
     setCentralWidget(split);
 
+    buildMenus();
     m_status = new ConnectionStatus(session, this);
     statusBar()->addWidget(m_status, 1);
 
@@ -86,6 +97,24 @@ MainWindow::MainWindow(SandboxSession& session, QWidget* parent)
 MainWindow::~MainWindow()
 {
     m_session.kit().channelService().setWindow(nullptr);
+}
+
+void MainWindow::buildMenus()
+{
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    QAction* close = file->addAction(QStringLiteral("&Close Window"), this, &QWidget::close);
+    close->setObjectName(QStringLiteral("closeWindowAction"));
+    close->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
+    QAction* quit = file->addAction(QStringLiteral("&Quit"), this, &MainWindow::quitRequested);
+    quit->setObjectName(QStringLiteral("quitAction"));
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    // The card windows are the component's: the keys belong to this window alone.
+    close->setShortcutContext(Qt::WindowShortcut);
+    quit->setShortcutContext(Qt::WindowShortcut);
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    help->addAction(QStringLiteral("&About glimmerix sandbox"), this,
+                    [this] { aboutbox::show(this, m_session.kit().library(), m_session.componentPath()); })
+        ->setObjectName(QStringLiteral("aboutAction"));
 }
 
 QWidget* MainWindow::buildChannelSide()
@@ -127,6 +156,10 @@ QWidget* MainWindow::buildStage()
 
 void MainWindow::placeLoggedInUser()
 {
-    m_treeModel->placeLoggedInUser(m_session.loggedInUser(), m_session.subChannel());
+    m_treeModel->placeHost({m_session.loggedInUser(), m_session.subChannel(), m_session.isInChannel()});
     m_tree->expandAll();
+    // The sub-channel the host is in comes into view, with the own row below its name.
+    const QModelIndex here = m_treeModel->hostBranch();
+    if (here.isValid())
+        m_tree->scrollTo(here, QAbstractItemView::PositionAtTop);
 }

@@ -5,6 +5,7 @@
 class ChannelTreeModel;
 class ConnectionStatus;
 class HostPanel;
+class LinksPane;
 class LogPane;
 class MicQueueModel;
 class OnAirStrip;
@@ -13,10 +14,10 @@ class QTreeView;
 class SandboxSession;
 class WirePane;
 
-// The host client's window: the channel tree, the on-air card and the mic queue
-// with the component's badges, the host panel, the log and wire panes, and the
-// connection states in the status bar. It is the channel window the component's
-// cards belong to.
+// The host client's window: a menu bar (close, quit, about), the channel tree, the
+// on-air card and the mic queue with the component's badges, the host panel, the
+// log, wire and links panes, and the connection states in the status bar. It is the
+// channel window the component's cards belong to.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -32,9 +33,15 @@ public:
     HostPanel& hostPanel() { return *m_panel; }
     LogPane& logPane() { return *m_log; }
     WirePane& wirePane() { return *m_wire; }
+    LinksPane& linksPane() { return *m_links; }
     ConnectionStatus& connectionStatus() { return *m_status; }
 
+Q_SIGNALS:
+    // File → Quit (Ctrl+Q): the program is to end.
+    void quitRequested();
+
 private:
+    void buildMenus();
     QWidget* buildChannelSide();
     QWidget* buildStage();
     void placeLoggedInUser();
@@ -48,5 +55,6 @@ private:
     HostPanel* m_panel = nullptr;
     LogPane* m_log = nullptr;
     WirePane* m_wire = nullptr;
+    LinksPane* m_links = nullptr;
     ConnectionStatus* m_status = nullptr;
 };

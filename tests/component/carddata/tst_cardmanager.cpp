@@ -164,9 +164,14 @@ private Q_SLOTS:
 
     void subscriptionAnswers()
     {
+        auto& repaints = m_host.channel().indicators();
+        repaints.clearRepaints();
         NobleInfo record = noble(31, false);
         mgr()->OnResNobleInfo(record);
-        auto& repaints = m_host.channel().indicators();
+        // The record tells the mic queue's live notice button what to show.
+        QCOMPARE(repaints.repaints().size(), 1);
+        QCOMPARE(repaints.repaints().constFirst().view, IndicatorView::MicQueue);
+        QCOMPARE(repaints.repaints().constFirst().uids, QSet<UID_T>{31});
         repaints.clearRepaints();
 
         mgr()->OnResSubInfo(SubInfo{0, 0, 999, 1, 31}); // another subscriber

@@ -25,7 +25,9 @@ struct Sandbox
     std::unique_ptr<SandboxSession> session;
     std::unique_ptr<MainWindow> window;
 
-    Sandbox();
+    // printLinks false: the pages go to the browser the sandbox finds (the tests that
+    // want it set GLIMMERIX_CHROMIUM to a stand-in).
+    explicit Sandbox(bool printLinks = true);
     ~Sandbox();
 
     // Loads the component, sets the mic queue and enters the channel; true once both
@@ -37,6 +39,13 @@ struct Sandbox
     // The middle of a handler's badge in a row of a view, in the view's viewport.
     QPoint badgeCentre(QAbstractItemView& view, const QModelIndex& index, IndicatorView kind, UID_T uid,
                        const QString& handlerClass) const;
+    // How much of what the handlers paint for the row now the screen shows at the
+    // row's badges (0 to 1): what a person sees, without anything repainting it first.
+    double screenShowsRow(QAbstractItemView& view, const QModelIndex& index, IndicatorView kind, UID_T uid) const;
+    // Rests on the user's badge until the card opens, clicks the card's widget and
+    // answers the address the component opened then; empty when a step failed (a
+    // warning says which). A page through the logged-in jump waits for the ticket.
+    QString openFromCard(UID_T uid, const QString& badge, const QString& widget);
     // The open card, null when none is.
     static KivFrameWindow* openCard();
 };

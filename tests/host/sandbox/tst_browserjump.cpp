@@ -21,51 +21,6 @@ using sandboxfixture::Sandbox;
 
 namespace {
 
-// The jump address the browser got after a click on a widget of the card that a rest
-// on the user's badge opened; empty when any step failed (a warning says which).
-QString jumpFromCard(Sandbox& sandbox, UID_T uid, const QString& badge, const QString& button)
-{
-    QTreeView& tree = sandbox.window->channelTree();
-    const QPoint at =
-        sandbox.badgeCentre(tree, sandbox.window->channelModel().indexOfUser(uid), IndicatorView::UserList, uid, badge);
-    if (at.isNull()) {
-        qWarning("no %s badge for %llu", qPrintable(badge), static_cast<unsigned long long>(uid));
-        return QString();
-    }
-    // The host kit's hover: the cursor goes to the badge and the handler is asked.
-    const QModelIndex row = sandbox.window->channelModel().indexOfUser(uid);
-    const int rowX = at.x() - tree.visualRect(row).left() - 4;
-    sandbox.session->kit().painter().hover(IndicatorView::UserList, uid, rowX, tree.viewport()->mapToGlobal(at),
-                                           tree.viewport());
-    if (!QTest::qWaitFor([] { return Sandbox::openCard() != nullptr; }, 5000)) {
-        qWarning("the card did not open");
-        return QString();
-    }
-    // A person reads the card before clicking; meanwhile the buddy list tells the user's
-    // public number, which the card asked for when it was built.
-    QTest::qWait(300);
-    KivFrameWindow* card = Sandbox::openCard();
-    if (!card) {
-        qWarning("the card closed by itself");
-        return QString();
-    }
-    auto* widget = card->findChild<KivWidget*>(button);
-    if (!widget || !widget->isVisible()) {
-        qWarning("the card has no visible %s", qPrintable(button));
-        return QString();
-    }
-    card->updateLayoutNow();
-    const QPoint inView = card->mapFromScene(widget->mapToScene(widget->rect().center()));
-    const qsizetype before = sandbox.session->kit().openedUrls().size();
-    QTest::mouseClick(card->viewport(), Qt::LeftButton, {}, inView);
-    // The jump waits for a login ticket, which the host hands over later.
-    if (!QTest::qWaitFor([&] { return sandbox.session->kit().openedUrls().size() > before; }, 5000)) {
-        qWarning("no address reached the browser");
-        return QString();
-    }
-    return sandbox.session->kit().openedUrls().constLast();
-}
-
 QString busiUrlOf(const QString& jump)
 {
     return QUrlQuery(QUrl(jump)).queryItemValue(QStringLiteral("busiUrl"), QUrl::FullyDecoded);
@@ -150,7 +105,7 @@ private Q_SLOTS:
         QFETCH(QString, path);
         Sandbox sandbox;
         QVERIFY(sandbox.enter());
-        const QString jump = jumpFromCard(sandbox, uid, badge, button);
+        const QString jump = sandbox.openFromCard(uid, badge, button);
         QVERIFY(!jump.isEmpty());
 
         // What the browser is handed: the login service's jump over HTTPS with a ticket,
@@ -197,7 +152,7 @@ private Q_SLOTS:
         Sandbox sandbox;
         QVERIFY(sandbox.enter());
         const QString jump =
-            jumpFromCard(sandbox, 10001, QStringLiteral("GlimmerixOnSingerChan"), QStringLiteral("More"));
+            sandbox.openFromCard(10001, QStringLiteral("GlimmerixOnSingerChan"), QStringLiteral("More"));
         QVERIFY(!jump.isEmpty());
         const QString changed = withItem(jump, key, value);
         QCOMPARE(QUrlQuery(QUrl(changed)).queryItemValue(QStringLiteral("appid")), QStringLiteral("5060"));

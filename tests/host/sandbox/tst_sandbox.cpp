@@ -11,6 +11,7 @@
 #include "panel/faultpanel.h"
 #include "panel/hostpanel.h"
 #include "panes/connectionstatus.h"
+#include "panes/faultstatus.h"
 #include "panes/logmodel.h"
 #include "panes/logpane.h"
 #include "panes/wiremodel.h"
@@ -20,13 +21,21 @@
 #include "window/mainwindow.h"
 
 #include <QAccessible>
+#include <QAction>
 #include <QComboBox>
 #include <QHelpEvent>
+#include <QLabel>
 #include <QListView>
 #include <QLoggingCategory>
+#include <QMessageBox>
+#include <QRegularExpression>
 #include <QScopeGuard>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStatusBar>
 #include <QTreeView>
 #include <QtTest>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <set>
 
@@ -217,28 +226,67 @@ private Q_SLOTS:
         QAbstractItemModelTester tester(&model);
         const quint32 lobby = SampleChannel::kChannelId;
         const quint32 stage = lobby + 1;
+        const auto hereRows = [&model] {
+            QList<int> rows;
+            for (int branch = 0; branch < model.rowCount(); ++branch)
+                if (model.index(branch, 0).data().toString().contains(QLatin1String("you are here")))
+                    rows.append(branch);
+            return rows;
+        };
+        const auto userRows = [&model] {
+            int rows = 0;
+            for (int branch = 0; branch < model.rowCount(); ++branch)
+                rows += model.rowCount(model.index(branch, 0));
+            return rows;
+        };
 
-        model.placeLoggedInUser(SampleChannel::kExpiringOwnNoble, lobby);
+        model.placeHost({SampleChannel::kExpiringOwnNoble, lobby, true});
         QModelIndex own = model.indexOfUser(SampleChannel::kExpiringOwnNoble);
         QCOMPARE(own.parent().row(), 0);
         QCOMPARE(own.row(), 0); // the own row first
-        QVERIFY(model.index(0, 0).data().toString().contains(QLatin1String("you are here")));
+        QCOMPARE(hereRows(), QList<int>{0});
 
-        model.placeLoggedInUser(SampleChannel::kExpiringOwnNoble, stage);
+        model.placeHost({SampleChannel::kExpiringOwnNoble, stage, true});
         own = model.indexOfUser(SampleChannel::kExpiringOwnNoble);
         QCOMPARE(own.parent().row(), 1);
-        QVERIFY(!model.index(0, 0).data().toString().contains(QLatin1String("you are here")));
+        QCOMPARE(hereRows(), QList<int>{1});
+        QCOMPARE(model.hostBranch().row(), 1);
 
         // Another identity: the previous one goes back to its seat.
-        model.placeLoggedInUser(SampleChannel::kExpiredOwnNoble, stage);
+        model.placeHost({SampleChannel::kExpiredOwnNoble, stage, true});
         QCOMPARE(model.indexOfUser(SampleChannel::kExpiredOwnNoble).parent().row(), 1);
         QCOMPARE(model.indexOfUser(SampleChannel::kExpiringOwnNoble).parent().row(), 0);
-        int rows = 0;
-        for (int branch = 0; branch < model.rowCount(); ++branch)
-            rows += model.rowCount(model.index(branch, 0));
-        QCOMPARE(rows, static_cast<int>(users.size()));
+        QCOMPARE(userRows(), static_cast<int>(users.size()));
+
+        // Outside the channel the logged-in user is nowhere in it.
+        model.placeHost({SampleChannel::kExpiredOwnNoble, stage, false});
+        QVERIFY(hereRows().isEmpty());
+        QVERIFY(!model.hostBranch().isValid());
+        QVERIFY(!model.indexOfUser(SampleChannel::kExpiredOwnNoble).isValid());
+        QCOMPARE(userRows(), static_cast<int>(users.size()) - 1);
         // Nick names are data: markup comes back as written.
         QCOMPARE(model.indexOfUser(30006).data().toString(), QStringLiteral("<b>bold</b> & <i>italic</i>"));
+    }
+
+    // What a person sees of the tree: the own sub-channel in view, "you are here" only inside.
+    void channelTreeShowsWhereTheHostIs()
+    {
+        Sandbox sandbox;
+        QVERIFY(sandbox.enter());
+        QTreeView& tree = sandbox.window->channelTree();
+        const ChannelTreeModel& model = sandbox.window->channelModel();
+        const quint32 backstage = SampleChannel::subChannels().constLast().id;
+        sandbox.session->changeSubChannel(backstage);
+        const QModelIndex own = model.indexOfUser(sandbox.session->loggedInUser());
+        QCOMPARE(own.parent().data().toString().section(QLatin1Char(' '), 0, 0), QStringLiteral("Backstage"));
+        QVERIFY2(tree.viewport()->rect().contains(tree.visualRect(own)), "the own row is in view");
+        QVERIFY(tree.viewport()->rect().contains(tree.visualRect(own.parent())));
+        QVERIFY(own.parent().data().toString().contains(QLatin1String("you are here")));
+
+        sandbox.session->leaveChannel();
+        QVERIFY(!model.indexOfUser(sandbox.session->loggedInUser()).isValid());
+        for (int branch = 0; branch < model.rowCount(); ++branch)
+            QVERIFY(!model.index(branch, 0).data().toString().contains(QLatin1String("you are here")));
     }
 
     void restingOnABadgeAsksForBothRecords()
@@ -366,6 +414,74 @@ private Q_SLOTS:
                 || !sandbox.wire(QStringLiteral("in")).filter(QStringLiteral("tagResNobleInfoZip")).isEmpty());
     }
 
+    // The host panel scrolls; a wheel turned over it passes its value widgets by.
+    void wheelScrollsTheHostPanelAndChangesNoValue()
+    {
+        Sandbox sandbox;
+        sandbox.window->resize(900, 600);
+        sandbox.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(sandbox.window.get()));
+        // The logged-in user near the panel's top: a change reloads the component.
+        auto* box = sandbox.window->findChild<QComboBox*>(QStringLiteral("loggedInUser"));
+        auto* scroll = qobject_cast<QScrollArea*>(sandbox.window->hostPanel().parentWidget()->parentWidget());
+        QVERIFY(box && scroll);
+        QVERIFY(scroll->verticalScrollBar()->maximum() > 0); // it does scroll at this size
+        // As the platform delivers it: a wheel that is sent is not handed on to the parents.
+        const auto turn = [&sandbox](QWidget* widget) {
+            const QPoint at = widget->rect().center();
+            QWindowSystemInterface::handleWheelEvent(sandbox.window->windowHandle(),
+                                                     QPointF(widget->mapTo(sandbox.window.get(), at)),
+                                                     QPointF(widget->mapToGlobal(at)), QPoint(), QPoint(0, -120));
+            QWindowSystemInterface::flushWindowSystemEvents();
+        };
+        const int scrolled = scroll->verticalScrollBar()->value();
+        turn(box);
+        QCOMPARE(box->currentIndex(), 0);
+        QCOMPARE(sandbox.session->loggedInUser(), SampleChannel::kExpiringOwnNoble);
+        QVERIFY(!box->hasFocus());
+        QVERIFY(scroll->verticalScrollBar()->value() > scrolled);
+
+        // Once chosen (focused), the wheel is the box's.
+        box->setFocus();
+        turn(box);
+        QCOMPARE(box->currentIndex(), 1);
+    }
+
+    void aFaultThatIsOnShowsUntilItIsOff()
+    {
+        Sandbox sandbox;
+        SandboxBackend& backend = sandbox.session->backend();
+        const FaultStatus& status = sandbox.window->connectionStatus().faults();
+        QVERIFY(status.isHidden());
+        // As --fault sets it, with the panel showing the switch.
+        QString error;
+        QVERIFY2(backend.applyFault(QStringLiteral("noble=truncated"), &error), qPrintable(error));
+        QVERIFY(!status.isHidden());
+        QVERIFY2(QRegularExpression(QStringLiteral("^faults on: noble truncated since \\d\\d:\\d\\d:\\d\\d$"))
+                     .match(status.text())
+                     .hasMatch(),
+                 qPrintable(status.text()));
+        auto* box = sandbox.window->findChild<QComboBox*>(QStringLiteral("fault_noble"));
+        QCOMPARE(box->currentText(), QStringLiteral("truncated"));
+        const QString since = status.text().right(8);
+
+        // Another mode keeps the time it went on; a second kind is listed after it.
+        sandbox.window->hostPanel().faults().setFault(glimmerix::backend::RequestKind::Noble,
+                                                      glimmerix::backend::FaultAction::Drop, 250);
+        sandbox.window->hostPanel().faults().setFault(glimmerix::backend::RequestKind::Singer,
+                                                      glimmerix::backend::FaultAction::Malformed, 0);
+        QVERIFY2(status.text().startsWith(QStringLiteral("faults on: singer malformed since ")),
+                 qPrintable(status.text()));
+        QVERIFY(status.text().endsWith(QStringLiteral("; noble drops, 250 ms late since ") + since));
+
+        sandbox.window->hostPanel().faults().setFault(glimmerix::backend::RequestKind::Noble,
+                                                      glimmerix::backend::FaultAction::None, 0);
+        QVERIFY(!status.text().contains(QLatin1String("noble")));
+        QVERIFY(backend.applyFault(QStringLiteral("all=none"), &error));
+        QVERIFY(status.isHidden());
+        QCOMPARE(box->currentText(), QStringLiteral("answers"));
+    }
+
     void clickingALiveNoticeButtonSubscribes()
     {
         Sandbox sandbox;
@@ -397,6 +513,27 @@ private Q_SLOTS:
         QTRY_COMPARE(subscriptions().size(), 2);
         QVERIFY(subscriptions().constFirst().contains(QLatin1String("\"actionType\":1")));
         QVERIFY(subscriptions().constLast().contains(QLatin1String("\"actionType\":3")));
+    }
+
+    // The live notice button asks for the peer's noble record while it paints; the
+    // answer must reach the screen by itself, not when the mouse next passes.
+    void micQueueShowsTheAnswerWithoutTheMouse()
+    {
+        Sandbox sandbox;
+        // No activity answers: each one repaints the whole queue and would hide the fault.
+        sandbox.window->hostPanel().faults().setFault(glimmerix::backend::RequestKind::Activity,
+                                                      glimmerix::backend::FaultAction::Drop, 0);
+        QVERIFY(sandbox.enter());
+        const UID_T followed = 10002; // Brook, whom the logged-in user follows from the start
+        sandbox.session->startVideoTogether(SampleChannel::defaultVideoTogether());
+        QTRY_VERIFY(!sandbox.wire(QStringLiteral("in"))
+                         .filter(QStringLiteral("tagResNobleInfoZip"))
+                         .filter(QStringLiteral("\"uid\":%1").arg(followed))
+                         .isEmpty());
+        QListView& queue = sandbox.window->micQueueView();
+        const QModelIndex row = sandbox.window->micQueueModel().indexOfUser(followed);
+        QTRY_VERIFY2(sandbox.screenShowsRow(queue, row, IndicatorView::MicQueue, followed) > 0.9,
+                     "Brook's live notice button on the screen reads subscribed");
     }
 
     void theOwnLiveNoticeButtonSendsNothing()
@@ -436,6 +573,36 @@ private Q_SLOTS:
         QVERIFY2(sandbox.session->backend().setRunning(true, &error), qPrintable(error));
         QVERIFY(!status.backendText().contains(QLatin1String("(stopped)")));
         QTRY_VERIFY_WITH_TIMEOUT(sandbox.readyConnections() == 2, 8000);
+    }
+
+    void everyConnectionChangeIsRecordedUntilClosed_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("leave") << "leave";
+        QTest::newRow("unload") << "unload";
+        QTest::newRow("a new login") << "login";
+    }
+
+    void everyConnectionChangeIsRecordedUntilClosed()
+    {
+        QFETCH(QString, how);
+        Sandbox sandbox;
+        QVERIFY(sandbox.enter());
+        const QStringList ready = sandbox.wire(QStringLiteral("connection")).filter(QStringLiteral("ready"));
+        QCOMPARE(ready.size(), 2);
+        if (how == QLatin1String("leave"))
+            sandbox.session->leaveChannel();
+        else if (how == QLatin1String("unload"))
+            sandbox.session->unload();
+        else
+            sandbox.session->setLoggedInUser(SampleChannel::kExpiredOwnNoble);
+        // Each link that was ready is recorded as closed under its own id.
+        const QStringList closed = sandbox.wire(QStringLiteral("connection")).filter(QStringLiteral("closed"));
+        QCOMPARE(closed.size(), 2);
+        for (const QString& line : ready)
+            QVERIFY2(closed.filter(line.section(QLatin1Char(' '), 0, 1)).size() == 1, qPrintable(line));
+        for (quint32 appId : {15004u, 15012u})
+            QVERIFY(sandbox.window->connectionStatus().connectionText(appId).contains(QLatin1String("closed")));
     }
 
     void loggingInAsAnotherUserReloadsInTheChannel()
@@ -479,6 +646,71 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QList<UID_T>, uids);
         QCOMPARE(HostPanel::parseUids(text), uids);
+    }
+
+    void desktopKeysCloseAndQuit()
+    {
+        Sandbox sandbox;
+        MainWindow* window = sandbox.window.get();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QSignalSpy quit(window, &MainWindow::quitRequested);
+        QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier);
+        QCOMPARE(quit.size(), 1);
+        QVERIFY(window->isVisible());
+        QTest::keyClick(window, Qt::Key_W, Qt::ControlModifier);
+        QVERIFY(!window->isVisible());
+    }
+
+    void aboutNamesTheVersions()
+    {
+        Sandbox sandbox;
+        auto* about = sandbox.window->findChild<QAction*>(QStringLiteral("aboutAction"));
+        QVERIFY(about);
+        about->trigger();
+        auto* box = sandbox.window->findChild<QMessageBox*>(QStringLiteral("aboutBox"));
+        QVERIFY(box && box->isVisible());
+        const QString text = box->text();
+        QVERIFY2(text.contains(QStringLiteral("component: not loaded (%1)").arg(sandbox.session->componentPath())),
+                 qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("host kit: " GLIMMERIX_VERSION)));
+        QVERIFY(text.contains(QStringLiteral("Qt: %1").arg(QString::fromLatin1(qVersion()))));
+        box->close();
+        QTRY_VERIFY(!sandbox.window->findChild<QMessageBox*>(QStringLiteral("aboutBox"))); // it goes when closed
+        // Loaded, the component tells its own version.
+        QVERIFY(sandbox.session->load());
+        about->trigger();
+        box = sandbox.window->findChild<QMessageBox*>(QStringLiteral("aboutBox"));
+        QVERIFY(box);
+        const ComponentLibrary& library = sandbox.session->kit().library();
+        QVERIFY2(box->text().contains(
+                     QStringLiteral("component: entglimmerix " GLIMMERIX_VERSION " (%1)").arg(library.filePath())),
+                 qPrintable(box->text()));
+        box->close();
+    }
+
+    // A small window (900 × 600) still shows every status text whole, a fault included.
+    void statusBarFitsASmallWindow()
+    {
+        Sandbox sandbox;
+        QVERIFY(sandbox.enter());
+        QString error;
+        QVERIFY(sandbox.session->backend().applyFault(QStringLiteral("noble=truncated"), &error));
+        sandbox.window->resize(900, 600);
+        QTRY_COMPARE(sandbox.window->size(), QSize(900, 600));
+        QCoreApplication::processEvents();
+        int shown = 0;
+        for (const QLabel* label : sandbox.window->statusBar()->findChildren<QLabel*>()) {
+            if (!label->isVisible() || label->text().isEmpty())
+                continue;
+            ++shown;
+            const int needed = label->fontMetrics().horizontalAdvance(label->text());
+            QVERIFY2(label->contentsRect().width() >= needed, qPrintable(QStringLiteral("\"%1\": %2 of %3 pixels")
+                                                                             .arg(label->text())
+                                                                             .arg(label->contentsRect().width())
+                                                                             .arg(needed)));
+        }
+        QCOMPARE(shown, 5); // component, two connections, the fault, the backend
     }
 
     void shutdownUnloadsAndStopsTheBackend()
