@@ -1,18 +1,21 @@
 // Paint-path and channel-stay costs: the badge handlers per row, the light test's heap
 // use, the scaled-picture cache against the framework's picture cache and a scale on
-// every paint, a user-list row with the host's default logging against level 2 off, a
-// channel of 100,000 painted users (cache memory held per user, time of the leave) and
-// the level cache against the two ordered maps it was. Each comparison checks that both
-// sides gave the same answer; the figures are medians of interleaved repetitions.
+// every paint, a channel of 100,000 painted users (cache memory held per user, time of
+// the leave) and the level cache against the two ordered maps it was, as medians of
+// interleaved repetitions; and a user-list row with the host's default logging against
+// level 2 off, judged in pairs against its target (the program fails when it is missed).
+// Each comparison checks that both sides gave the same answer.
 
 #include "benchapplication.h"
 #include "benchcardhost.h"
 #include "heapcounter.h"
+#include "pairedcomparison.h"
 #include "repetitionreporter.h"
 
 #include "GlimmerixProtocol.h"
 #include "badgepixmapcache.h"
 #include "commondownload.h"
+#include "globaldef.h"
 #include "onaircardmgr.h"
 #include "userleveltable.h"
 
@@ -194,28 +197,71 @@ void useLogging(bool hostDefaults)
 }
 
 // A warm user-list row (both user-list handlers, width and paint), whose singer light
-// test writes two level-2 lines each time it runs. Both sides paint the same number
-// of times into one image, which must come out the same.
-void BM_UserListRow(benchmark::State& state)
+// tests write four level-2 lines per row: with the host's default logging against level 2
+// off, judged on the painting thread's CPU time in pairs (the log file's writer thread
+// works on the other core). Both sides paint the same rows into an image of their own,
+// which must come out the same.
+class UserListRows
 {
-    const bool hostDefaults = state.range(0) == 1;
-    const char* const side = hostDefaults ? "host's default logging" : "level 2 off";
-    state.SetLabel(side);
-    useLogging(hostDefaults);
-    QImage image(200, HeadlessRowPainter::kRowHeight, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    RowUser user(kRowUser);
-    double drawn = 0;
+public:
+    UserListRows()
+        : m_image(200, HeadlessRowPainter::kRowHeight, QImage::Format_ARGB32_Premultiplied)
     {
-        QPainter painter(&image);
-        for (auto _ : state)
-            drawn += paintHandlers(IndicatorView::UserList, user, painter);
+        m_image.fill(Qt::transparent);
+        m_painter.begin(&m_image);
     }
-    KtLog::flush();
+
+    void paint(std::size_t count)
+    {
+        for (std::size_t i = 0; i < count; ++i)
+            m_drawn += paintHandlers(IndicatorView::UserList, m_user, m_painter);
+        m_rows += count;
+    }
+
+    // The image and what a row drew (the sides paint different numbers of rows while
+    // their batches are sized).
+    std::uint64_t answer()
+    {
+        m_painter.end();
+        return imageHash(m_image) ^ std::uint64_t(m_drawn / double(m_rows));
+    }
+
+private:
+    QImage m_image;
+    QPainter m_painter;
+    RowUser m_user{kRowUser};
+    double m_drawn = 0;
+    std::size_t m_rows = 0;
+};
+
+constexpr double kUserListRowTarget = 1.5;
+
+bool judgeUserListRow()
+{
+    useLogging(true);
+    UserListRows logged;
+    UserListRows quiet;
+    // The file is emptied before each logged batch (untimed), so that the pairs do not
+    // fill the disk; its writer has written the previous batch by then.
+    const PairSide defaults{"host's default logging", [&](std::size_t n) { logged.paint(n); },
+                            [] {
+                                KtLog::enableAllLevels();
+                                KtLog::flush();
+                                QFile::resize(KtLog::logFilePath(), 0);
+                            }};
+    const PairSide levelTwoOff{"level 2 off", [&](std::size_t n) { quiet.paint(n); },
+                               [] { KtLog::setLevelEnabled(kLogWarn, false); }};
+    PairOptions options;
+    options.pairs = 51;
+    const PairedResult result = runPairs(defaults, levelTwoOff, options);
     useLogging(false);
-    recordAnswer("user-list row", side, imageHash(image) ^ std::uint64_t(drawn));
+    recordAnswer("user-list row", defaults.name, logged.answer());
+    recordAnswer("user-list row", levelTwoOff.name, quiet.answer());
+    std::printf("user-list row: context switches of the process per 100,000 rows: %.0f with the host's default "
+                "logging, %.0f with level 2 off\n",
+                result.measuredSwitches * 1e5, result.baselineSwitches * 1e5);
+    return judgeAtMost("user-list row, host's default logging / level 2 off", result, kUserListRowTarget);
 }
-BENCHMARK(BM_UserListRow)->Arg(0)->Arg(1)->Iterations(20000);
 
 void addChannelUsers()
 {
@@ -264,8 +310,10 @@ void BM_ChannelLeave100kUsers(benchmark::State& state)
             wrong += g_host->cardMgr()->singerLevel(uid) != expectedSinger(i)
                   || g_host->cardMgr()->nobleLevel(uid) != kExpectedNoble;
         }
-        if (wrong != 0)
+        if (wrong != 0) {
             state.SkipWithError("a user's stored levels differ from the blob's");
+            break; // no timing resumes after an error
+        }
         state.ResumeTiming();
         g_host->leave();
         state.PauseTiming();
@@ -357,6 +405,7 @@ void BM_QueuePhotos(benchmark::State& state)
         enterChannel();
         SingerInfo record;
         record.uid = ++uid;
+        record.maxPicCount = count; // the card fetches as many photos as it shows
         for (int i = 0; i < count; ++i)
             record.photos.append(PhotoItem{"http://127.0.0.1:1/pictures/photo/" + std::to_string(i) + ".png", ""});
         g_host->cardMgr()->OnResSingerInfo(record);
@@ -364,8 +413,10 @@ void BM_QueuePhotos(benchmark::State& state)
         g_host->cardMgr()->querySingerInfo(UID_T(record.uid));
         state.PauseTiming();
         const int queued = g_host->protocol()->queuedDownloads() + (g_host->protocol()->isDownloading() ? 1 : 0);
-        if (queued != count)
+        if (queued != count) {
             state.SkipWithError("a photo was queued twice or not at all");
+            break;
+        }
         state.ResumeTiming();
     }
 }
@@ -386,8 +437,10 @@ void BM_QueueMedals(benchmark::State& state)
             g_host->cardMgr()->addMedalInfo(
                 MedalInfo{id, QStringLiteral("http://127.0.0.1:1/pictures/medal/%1.png").arg(id), QString()});
         state.PauseTiming();
-        if (CommonDownload::instance()->queueSize() - before != count)
+        if (CommonDownload::instance()->queueSize() - before != count) {
             state.SkipWithError("a medal was queued twice or not at all");
+            break;
+        }
         state.ResumeTiming();
     }
 }
@@ -400,8 +453,6 @@ void printFigures(const RepetitionReporter& reporter)
     // the alternative costs little; the figure says how little the own cache gains.
     reporter.printRatio("16x16 badge: theme cache and a scale every paint / scaled once", "BM_BadgePaint/1",
                         "BM_BadgePaint/0", "none, for reference");
-    reporter.printRatio("user-list row: host's default logging / level 2 off", "BM_UserListRow/1/iterations:20000",
-                        "BM_UserListRow/0/iterations:20000", "<= 2");
     for (const char* name : {"BM_QueuePhotos", "BM_QueueMedals"}) {
         const double small = reporter.medianTime(std::string(name) + "/4096/iterations:1") / 4096;
         const double large = reporter.medianTime(std::string(name) + "/32768/iterations:1") / 32768;
@@ -443,9 +494,11 @@ int main(int argc, char** argv)
     RepetitionReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    printFigures(reporter);
+    const bool rowMet = judgeUserListRow();
     bench.shutDown();
     g_host = nullptr;
-
-    printFigures(reporter);
-    return sameAnswers() ? 0 : 1;
+    if (reporter.errors() != 0)
+        std::printf("%zu benchmark run(s) stopped with an error\n", reporter.errors());
+    return sameAnswers() && rowMet && reporter.errors() == 0 ? 0 : 1;
 }

@@ -1,4 +1,6 @@
-// Decode and pack costs of the wire layer. Each pair prints the ratio it is judged by.
+// Decode and pack costs of the wire layer, as medians of interleaved repetitions; and the
+// singer answer decode against bare uncompress of the same bytes, judged in pairs against
+// its targets (the program fails when one is missed).
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "allocationcounter.h"
+#include "pairedcomparison.h"
 #include "protocol/answer/answers.h"
 #include "protocol/catalogue.h"
 #include "repetitionreporter.h"
@@ -115,7 +118,57 @@ const std::string& singerBody()
     return b;
 }
 
+// The singer answer as the protocol client reads it: inflated, and its record read in place.
+std::size_t decodeSingerAnswer(const std::string& body)
+{
+    sox::Unpack up(body.data(), body.size());
+    const sox::tagResCardLightInfoZipView answer(up);
+    benchmark::DoNotOptimize(answer.info().props.size());
+    return answer.inflatedSize();
+}
+
+// The floor under it: zlib's one-shot uncompress of the same stream into a buffer of
+// the stated length, its return code and the length it produced checked.
+struct SingerStream
+{
+    std::uint32_t rawLen = 0;
+    std::string_view stream;
+};
+
+SingerStream singerStream(const std::string& body)
+{
+    sox::Unpack up(body.data(), body.size());
+    up.pop_bool();
+    up.pop_uint32();
+    SingerStream s;
+    s.rawLen = up.pop_uint32();
+    s.stream = up.pop_varstr32_view();
+    return s;
+}
+
+std::size_t bareUncompress(const SingerStream& s, std::string& out)
+{
+    uLongf produced = s.rawLen;
+    const int rc = uncompress(reinterpret_cast<Bytef*>(out.data()), &produced,
+                              reinterpret_cast<const Bytef*>(s.stream.data()), uLong(s.stream.size()));
+    if (rc != Z_OK || produced != s.rawLen)
+        std::abort(); // the answer is well formed: anything else is a broken benchmark
+    return produced;
+}
+
 void BM_DecodeSingerAnswer(benchmark::State& state)
+{
+    const std::string& body = singerBody();
+    const std::uint64_t before = allocationCount();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(decodeSingerAnswer(body));
+    state.counters["allocs_per_decode"] =
+        benchmark::Counter(double(allocationCount() - before) / double(state.iterations()));
+}
+BENCHMARK(BM_DecodeSingerAnswer);
+
+// The same answer into the record with texts of its own (tools and tests read it so).
+void BM_DecodeSingerAnswerOwned(benchmark::State& state)
 {
     const std::string& body = singerBody();
     const std::uint64_t before = allocationCount();
@@ -127,21 +180,14 @@ void BM_DecodeSingerAnswer(benchmark::State& state)
     state.counters["allocs_per_decode"] =
         benchmark::Counter(double(allocationCount() - before) / double(state.iterations()));
 }
-BENCHMARK(BM_DecodeSingerAnswer);
+BENCHMARK(BM_DecodeSingerAnswerOwned);
 
 void BM_BareUncompress(benchmark::State& state)
 {
-    const std::string& body = singerBody();
-    sox::Unpack up(body.data(), body.size());
-    up.pop_bool();
-    up.pop_uint32();
-    const std::uint32_t rawLen = up.pop_uint32();
-    const std::string_view stream = up.pop_varstr32_view();
-    std::string out(rawLen, '\0');
+    const SingerStream s = singerStream(singerBody());
+    std::string out(s.rawLen, '\0');
     for (auto _ : state) {
-        uLongf produced = rawLen;
-        benchmark::DoNotOptimize(uncompress(reinterpret_cast<Bytef*>(out.data()), &produced,
-                                            reinterpret_cast<const Bytef*>(stream.data()), uLong(stream.size())));
+        benchmark::DoNotOptimize(bareUncompress(s, out));
         benchmark::DoNotOptimize(out.data());
     }
 }
@@ -201,6 +247,62 @@ bool lightReadAgreesWithFullUnpack()
     return true;
 }
 
+// What the decode must give: the record that was packed, byte for byte, in the owned
+// form and in place, from the bytes the bare uncompress produces.
+bool decodeGivesTheRecord()
+{
+    const SingerStream s = singerStream(singerBody());
+    std::string inflated(s.rawLen, '\0');
+    inflated.resize(bareUncompress(s, inflated));
+    sox::Unpack up(singerBody().data(), singerBody().size());
+    const sox::tagResCardLightInfoZipView view(up);
+    sox::tagResCardLightInfoZip owned;
+    owned.unpack(singerBody());
+    return view.inflatedSize() == inflated.size() && sox::answer::pack(view.info().toOwned()) == inflated
+        && sox::answer::pack(owned.info) == inflated;
+}
+
+constexpr double kSingerDecodeTarget = 1.15;
+constexpr double kSingerDecodeAllocations = 2; // the property table and the photo list
+
+// The decode against bare uncompress, in pairs; both sides must have inflated the same bytes.
+bool judgeSingerDecode()
+{
+    const std::string& body = singerBody();
+    const SingerStream stream = singerStream(body);
+    std::string out(stream.rawLen, '\0');
+    std::uint64_t decodedBytes = 0;
+    std::uint64_t decodes = 0;
+    std::uint64_t decodeAllocations = 0;
+    std::uint64_t uncompressedBytes = 0;
+    std::uint64_t uncompresses = 0;
+    const PairSide decode{"decode",
+                          [&](std::size_t n) {
+                              const std::uint64_t before = allocationCount();
+                              for (std::size_t i = 0; i < n; ++i)
+                                  decodedBytes += decodeSingerAnswer(body);
+                              decodeAllocations += allocationCount() - before;
+                              decodes += n;
+                          },
+                          {}};
+    const PairSide bare{"bare uncompress",
+                        [&](std::size_t n) {
+                            for (std::size_t i = 0; i < n; ++i)
+                                uncompressedBytes += bareUncompress(stream, out);
+                            uncompresses += n;
+                        },
+                        {}};
+    const PairedResult result = runPairs(decode, bare);
+    const double allocations = double(decodeAllocations) / double(decodes);
+    recordAnswer("singer answer, inflated bytes per operation", decode.name, decodedBytes / decodes);
+    recordAnswer("singer answer, inflated bytes per operation", bare.name, uncompressedBytes / uncompresses);
+    const bool fast = judgeAtMost("singer decode / bare uncompress", result, kSingerDecodeTarget);
+    const bool lean = allocations <= kSingerDecodeAllocations;
+    std::printf("singer decode: %.1f allocations per decode (target <= %.0f): %s\n", allocations,
+                kSingerDecodeAllocations, lean ? "met" : "MISSED");
+    return fast && lean;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -211,11 +313,15 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "light read and full unpack disagree\n");
         return 1;
     }
+    if (!decodeGivesTheRecord()) {
+        std::fprintf(stderr, "the singer decode does not give the record that was packed\n");
+        return 1;
+    }
     RepetitionReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
     reporter.printRatio("full unpack / light read", "BM_FullUnpackRead", "BM_LightRead", ">= 5");
-    reporter.printRatio("singer decode / bare uncompress", "BM_DecodeSingerAnswer", "BM_BareUncompress", "<= 1.3");
-    return 0;
+    const bool decodeMet = judgeSingerDecode();
+    return sameAnswers() && decodeMet ? 0 : 1;
 }

@@ -25,6 +25,8 @@ double medianOf(std::vector<double> values)
 void RepetitionReporter::ReportRuns(const std::vector<Run>& runs)
 {
     for (const Run& run : runs) {
+        if (run.error_occurred)
+            ++m_errors;
         if (run.run_type != Run::RT_Iteration || run.error_occurred)
             continue;
         const std::string name = run.run_name.str();

@@ -28,6 +28,8 @@ public:
     double medianTime(const std::string& name, Clock clock = Clock::Wall) const;
     double medianCounter(const std::string& name, const std::string& counter) const;
     std::size_t repetitions(const std::string& name) const;
+    // Benchmarks stopped with SkipWithError (their answer was wrong): a program fails on any.
+    std::size_t errors() const { return m_errors; }
 
     // "label: a / b = r from the medians of n/m repetitions (target ...)"; the median ratio.
     double printRatio(const char* label, const std::string& a, const std::string& b, const char* target,
@@ -37,6 +39,7 @@ private:
     std::map<std::string, std::vector<double>> m_times;
     std::map<std::string, std::vector<double>> m_cpuTimes;
     std::map<std::string, std::map<std::string, std::vector<double>>> m_counters;
+    std::size_t m_errors = 0;
 };
 
 // Runs the benchmarks with alternating repetitions (9 by default); a flag given on the

@@ -4,11 +4,14 @@
 
 #include <dlfcn.h>
 
-#include <algorithm>
-#include <charconv>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
+#include <type_traits>
 
 namespace {
 
@@ -29,6 +32,27 @@ void findLibraryFileName()
 }
 
 const bool s_libraryFileNameRead = (findLibraryFileName(), true);
+
+// Widens the leading ASCII bytes of in to UTF-16 and answers how many there were. Most
+// of a line is literal text: sixteen bytes a step where SSE2 is there (every x86-64),
+// the rest one by one.
+std::size_t widenAscii(char16_t* out, const char* in, std::size_t count)
+{
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= count; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        if (_mm_movemask_epi8(bytes) != 0)
+            break; // a byte of 0x80 or more: the scalar loop finds it
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(bytes, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(bytes, zero));
+    }
+#endif
+    for (; i < count && static_cast<unsigned char>(in[i]) < 0x80; ++i)
+        out[i] = static_cast<char16_t>(in[i]);
+    return i;
+}
 
 } // namespace
 
@@ -91,13 +115,7 @@ LogStream& LogStream::append(const char* text, std::size_t bytes)
         return *this;
     // ASCII reads alike in every code page: widened in place, without a conversion.
     if (bytes <= UINT32_MAX && reserve(static_cast<std::uint32_t>(bytes))) {
-        char16_t* const out = m_text + m_length;
-        std::size_t i = 0;
-        while (i < bytes && static_cast<unsigned char>(text[i]) < 0x80) {
-            out[i] = static_cast<char16_t>(text[i]);
-            ++i;
-        }
-        if (i == bytes) {
+        if (widenAscii(m_text + m_length, text, bytes) == bytes) {
             m_length += static_cast<std::uint32_t>(bytes);
             m_text[m_length] = 0;
             return *this;
@@ -108,11 +126,6 @@ LogStream& LogStream::append(const char* text, std::size_t bytes)
     const QString converted = QString::fromLocal8Bit(text, static_cast<qsizetype>(bytes));
     appendUtf16(reinterpret_cast<const char16_t*>(converted.utf16()), static_cast<std::size_t>(converted.size()));
     return *this;
-}
-
-LogStream& LogStream::operator<<(const char* text)
-{
-    return text ? append(text, std::strlen(text)) : *this;
 }
 
 LogStream& LogStream::operator<<(const std::string& text)
@@ -163,13 +176,25 @@ LogStream& LogStream::appendNumber(Integer value)
 {
     if (!m_enabled)
         return *this;
-    // Decimal, as "%u", "%d" and the 64-bit forms print it; every value fits.
-    char digits[kNumberSize];
-    const char* const end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    char16_t wide[kNumberSize];
-    const std::size_t count = static_cast<std::size_t>(end - digits);
-    std::copy(static_cast<const char*>(digits), end, wide);
-    appendUtf16(wide, count);
+    // Decimal, as "%u", "%d" and the 64-bit forms print it, written from the last digit
+    // straight as UTF-16; every value fits.
+    using Unsigned = std::make_unsigned_t<Integer>;
+    bool negative = false;
+    Unsigned magnitude = Unsigned(value);
+    if constexpr (std::is_signed_v<Integer>) {
+        negative = value < 0;
+        if (negative)
+            magnitude = Unsigned(0) - magnitude;
+    }
+    char16_t digits[kNumberSize];
+    char16_t* first = digits + kNumberSize;
+    do {
+        *--first = static_cast<char16_t>(u'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (negative)
+        *--first = u'-';
+    appendUtf16(first, static_cast<std::size_t>(digits + kNumberSize - first));
     return *this;
 }
 

@@ -22,6 +22,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 class LogStream
@@ -35,7 +36,8 @@ public:
     LogStream& operator=(const LogStream&) = delete;
 
     LogStream& append(const char* text, std::size_t bytes);
-    LogStream& operator<<(const char* text);
+    // Here, so that a literal's length is counted when the statement is compiled.
+    LogStream& operator<<(const char* text) { return text ? append(text, std::strlen(text)) : *this; }
     LogStream& operator<<(const std::string& text);
     LogStream& operator<<(const QByteArray& text);
     LogStream& operator<<(const QString& text);

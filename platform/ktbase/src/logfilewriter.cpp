@@ -4,11 +4,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
-#include <string>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -67,11 +67,21 @@ bool LogFileWriter::open(const QString& path)
     return fd >= 0;
 }
 
+LogFileWriter::Block LogFileWriter::newBlock(std::size_t capacity)
+{
+    // new char[] leaves the bytes as they are: every one is written before it is read.
+    return Block{std::unique_ptr<char[]>(new char[capacity]), capacity, 0};
+}
+
 char* LogFileWriter::reserve(std::size_t count)
 {
-    if (m_used + count > m_buffer.size())
-        m_buffer.resize(std::max(kFlushBytes * 2, m_used + count));
-    return m_buffer.data() + m_used;
+    if (m_current.used + count > m_current.capacity) {
+        if (m_current.used != 0)
+            handOver(false);
+        if (m_current.capacity < count) // no spare, or a line larger than a block
+            m_current = newBlock(std::max(kBlockBytes, count));
+    }
+    return m_current.bytes.get() + m_current.used;
 }
 
 void LogFileWriter::write(std::uint16_t level, const char* module, const char* file, std::uint16_t line,
@@ -83,7 +93,7 @@ void LogFileWriter::write(std::uint16_t level, const char* module, const char* f
     const std::size_t tagLength = lengthOf(tag);
     const std::size_t fileLength = lengthOf(file);
     const std::size_t libraryLength = lengthOf(libraryFileName);
-    const QStringView view(text, text ? static_cast<qsizetype>(std::char_traits<char16_t>::length(text)) : 0);
+    const QStringView view(text); // Qt's vectorised length; a null text is empty
     // The whole line's room at once: the stamp, the separators and the two numbers
     // take less than 80 bytes.
     char* out = reserve(80 + moduleLength + tagLength + fileLength + libraryLength
@@ -105,8 +115,9 @@ void LogFileWriter::write(std::uint16_t level, const char* module, const char* f
     out = copy(out, " (", 2);
     out = copy(out, libraryFileName, libraryLength);
     out = copy(out, ")\n", 2);
-    m_used = static_cast<std::size_t>(out - m_buffer.data());
-    if (m_used >= kFlushBytes || milliseconds(time) - m_lastHandOverMs >= kFlushIntervalMs)
+    m_current.used = static_cast<std::size_t>(out - m_current.bytes.get());
+    // A block of a line larger than kBlockBytes goes at once, not filled further.
+    if (m_current.used >= kBlockBytes || milliseconds(time) - m_lastHandOverMs >= kFlushIntervalMs)
         handOver(false);
 }
 
@@ -144,53 +155,76 @@ void LogFileWriter::handOver(bool waitUntilWritten)
     std::unique_lock<std::mutex> lock(m_mutex);
     if (m_threadEnded) {
         // No writer thread any more (shut down): the caller writes.
-        if (m_used != 0 && m_fd >= 0)
-            writeAll(m_fd, m_buffer.data(), m_used);
-        m_used = 0;
+        if (m_current.used != 0 && m_fd >= 0)
+            writeAll(m_fd, m_current.bytes.get(), m_current.used);
+        m_current.used = 0;
+        if (m_current.capacity != kBlockBytes)
+            m_current = Block(); // a one-off large block is not kept
         return;
     }
-    if (m_used != 0) {
-        // Behind by too much: wait rather than drop lines or grow without bound. Once the
-        // writer has caught up the block goes whatever its size (one line may be larger).
-        m_written.wait(lock, [this] { return m_pendingUsed == 0 || m_pendingUsed + m_used <= kMaxPendingBytes; });
-        if (m_pendingUsed == 0) {
-            std::swap(m_buffer, m_pending);
-        } else {
-            if (m_pending.size() < m_pendingUsed + m_used)
-                m_pending.resize(m_pendingUsed + m_used);
-            std::memcpy(m_pending.data() + m_pendingUsed, m_buffer.data(), m_used);
-        }
-        m_pendingUsed += m_used;
-        m_used = 0;
-        ++m_handedOver;
-        if (!m_thread.joinable())
-            m_thread = std::thread([this] { runWriter(); });
+    if (m_current.used != 0) {
+        queueCurrent(lock);
+        // Woken after the lock is released, so that the writer does not wake only to
+        // wait for it (a second wake-up, and on a virtual machine each costs microseconds).
+        lock.unlock();
         m_wake.notify_one();
+        if (!waitUntilWritten)
+            return;
+        lock.lock();
     }
     if (waitUntilWritten)
         m_written.wait(lock, [this] { return m_writtenOut == m_handedOver; });
 }
 
+void LogFileWriter::queueCurrent(std::unique_lock<std::mutex>& lock)
+{
+    // Behind by too much: wait rather than drop lines or grow without bound. Once the
+    // writer has caught up the block goes whatever its size (one line may be larger).
+    m_written.wait(lock, [this] { return m_queuedBytes == 0 || m_queuedBytes + m_current.used <= kMaxPendingBytes; });
+    m_queuedBytes += m_current.used;
+    m_queued.push_back(std::move(m_current));
+    m_current = Block();
+    if (!m_spare.empty()) {
+        m_current = std::move(m_spare.back());
+        m_spare.pop_back();
+    }
+    ++m_handedOver;
+    if (!m_thread.joinable())
+        m_thread = std::thread([this] { runWriter(); });
+}
+
 void LogFileWriter::runWriter()
 {
-    std::vector<char> writing;
+    std::vector<Block> writing;
     std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {
-        m_wake.wait(lock, [this] { return m_stopping || m_pendingUsed != 0; });
-        if (m_pendingUsed == 0)
+        m_wake.wait(lock, [this] { return m_stopping || !m_queued.empty(); });
+        if (m_queued.empty())
             return; // stopping, and everything is written
-        std::swap(writing, m_pending);
-        const std::size_t size = m_pendingUsed;
+        std::swap(writing, m_queued);
         const std::uint64_t handedOver = m_handedOver;
         const int fd = m_fd;
-        m_pendingUsed = 0;
+        m_queuedBytes = 0;
         lock.unlock();
         if (fd >= 0)
-            writeAll(fd, writing.data(), size);
+            for (const Block& block : writing)
+                writeAll(fd, block.bytes.get(), block.used);
         lock.lock();
+        recycle(writing);
         m_writtenOut = handedOver;
         m_written.notify_all();
     }
+}
+
+void LogFileWriter::recycle(std::vector<Block>& written)
+{
+    for (Block& block : written) {
+        if (block.capacity != kBlockBytes || m_spare.size() >= kMaxSpareBlocks)
+            continue; // freed below: a one-off large block, or more spares than are needed
+        block.used = 0;
+        m_spare.push_back(std::move(block));
+    }
+    written.clear();
 }
 
 void LogFileWriter::writeAll(int fd, const char* data, std::size_t size)

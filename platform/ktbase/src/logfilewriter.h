@@ -6,24 +6,32 @@
 #include <condition_variable>
 #include <cstdint>
 #include <ctime>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
 
-// The log file. A line is formatted straight into a byte buffer on the caller's thread
-// (the text's one conversion, UTF-16 to UTF-8, is the only one); full blocks go to a
-// writer thread of the log library, so that the thread that logs, the GUI thread
-// while it paints, never waits for the disk. A block is handed over when the buffer
-// holds kFlushBytes, when a line comes a second or more after the last hand-over, at
-// flush() (which waits until the file has it), when the file changes, at shutdown()
-// and when the writer goes. The file is opened once. Lines keep their order; none is
-// dropped (a writer that falls kMaxPendingBytes behind makes the caller wait).
+// The log file. A line is formatted straight into the current block on the caller's
+// thread (the text's one conversion, UTF-16 to UTF-8, is the only one); a block goes to
+// a writer thread of the log library when the next line would not fit in it, when a line
+// comes a second or more after the last hand-over, at flush() (which waits until the
+// file has it), when the file changes, at shutdown() and when the writer goes. So the
+// thread that logs, the GUI thread while it paints, never waits for the disk, and the
+// writer is woken once per block, never per line. Blocks travel by pointer and come back
+// to be filled again: no line is copied twice, and no block is cleared before use. The
+// file is opened once. Lines keep their order; none is dropped (a writer that falls
+// kMaxPendingBytes behind makes the caller wait).
 class LogFileWriter
 {
 public:
-    static constexpr std::size_t kFlushBytes = 64 * 1024;
+    // Waking the writer on another processor costs the logging thread tens of
+    // microseconds on a virtual machine, more when its host is busy: at 64 KiB, about 70
+    // painted user-list rows, that was a large part of a row's time.
+    static constexpr std::size_t kBlockBytes = 1024 * 1024;
     static constexpr std::int64_t kFlushIntervalMs = 1000;
     static constexpr std::size_t kMaxPendingBytes = 16 * 1024 * 1024;
+    // Written blocks kept for refilling: one is filled while the writer has the other.
+    static constexpr std::size_t kMaxSpareBlocks = 1;
 
     LogFileWriter() = default;
     ~LogFileWriter();
@@ -48,19 +56,31 @@ public:
     void shutdown();
 
 private:
-    // Room for count more bytes at the end of the buffer.
+    // Bytes of the file on their way; the storage is uninitialised until lines fill it.
+    struct Block
+    {
+        std::unique_ptr<char[]> bytes;
+        std::size_t capacity = 0;
+        std::size_t used = 0;
+    };
+
+    static Block newBlock(std::size_t capacity);
+    // Room for count more bytes at the end of the current block.
     char* reserve(std::size_t count);
     char* appendTimestamp(char* out, const timespec& now);
     void handOver(bool waitUntilWritten);
+    // Under m_mutex: the current block to the writer, a spare one (if any) in its place.
+    void queueCurrent(std::unique_lock<std::mutex>& lock);
     void runWriter();
+    // Under m_mutex: written blocks back to the spares, as many as are kept.
+    void recycle(std::vector<Block>& written);
     static void writeAll(int fd, const char* data, std::size_t size);
 
     int m_fd = -1;
     bool m_openFailed = false;
     // Stateless: a lone surrogate at the end of one line is not carried into the next.
     QStringEncoder m_encoder{QStringConverter::Utf8, QStringConverter::Flag::Stateless};
-    std::vector<char> m_buffer; // the caller's lines, m_used bytes of it
-    std::size_t m_used = 0;
+    Block m_current; // the caller's lines
     std::int64_t m_lastHandOverMs = 0;
     std::time_t m_stampSecond = -1;
     char m_stamp[80] = {}; // "yyyy-MM-ddTHH:mm:ss" of m_stampSecond
@@ -70,8 +90,9 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::condition_variable m_written;
-    std::vector<char> m_pending; // handed over, m_pendingUsed bytes of it
-    std::size_t m_pendingUsed = 0;
+    std::vector<Block> m_queued; // handed over, not yet taken by the writer
+    std::size_t m_queuedBytes = 0;
+    std::vector<Block> m_spare;
     std::uint64_t m_handedOver = 0;
     std::uint64_t m_writtenOut = 0;
     bool m_stopping = false;

@@ -42,30 +42,29 @@ QString utf8Text(const std::string& text)
 struct SingerProperty
 {
     std::uint32_t key;
-    void (*store)(SingerInfo& record, const std::string& value);
+    void (*store)(SingerInfo& record, std::string_view value);
     std::uint16_t level;
     const char* missingText;
 };
 
 // In the order in which the answer is read.
 const SingerProperty kSingerProperties[] = {
-    {sox::MINLEVEL, [](SingerInfo& r, const std::string& v) { r.minlevel = sox::atoiBytes(v); }, kLogInfo,
+    {sox::MINLEVEL, [](SingerInfo& r, std::string_view v) { r.minlevel = sox::atoiBytes(v); }, kLogInfo,
      "receive SingerInfo no MINLEVEL"},
-    {sox::MUSIC_SONGLINK, [](SingerInfo& r, const std::string& v) { r.songLink = v; }, kLogWarn,
+    {sox::MUSIC_SONGLINK, [](SingerInfo& r, std::string_view v) { r.songLink = v; }, kLogWarn,
      "receive SingerInfo no MUSIC_SONGLINK"},
-    {sox::MUSIC_SONGNAME, [](SingerInfo& r, const std::string& v) { r.songname = v; }, kLogInfo,
+    {sox::MUSIC_SONGNAME, [](SingerInfo& r, std::string_view v) { r.songname = v; }, kLogInfo,
      "receive SingerInfo no MUSIC_SONGNAME"},
-    {sox::MAXPICCOUNT, [](SingerInfo& r, const std::string& v) { r.maxPicCount = sox::atoiBytes(v); }, kLogInfo,
-     nullptr},
-    {sox::MUSIC_KEY_ZONELINK, [](SingerInfo& r, const std::string& v) { r.zoneLink = v; }, kLogInfo,
+    {sox::MAXPICCOUNT, [](SingerInfo& r, std::string_view v) { r.maxPicCount = sox::atoiBytes(v); }, kLogInfo, nullptr},
+    {sox::MUSIC_KEY_ZONELINK, [](SingerInfo& r, std::string_view v) { r.zoneLink = v; }, kLogInfo,
      "receive SingerInfo no MUSIC_KEY_ZONELINK"},
-    {sox::MUSIC_KEY_ALBUMLINK, [](SingerInfo& r, const std::string& v) { r.photoZoneLink = v; }, kLogInfo,
+    {sox::MUSIC_KEY_ALBUMLINK, [](SingerInfo& r, std::string_view v) { r.photoZoneLink = v; }, kLogInfo,
      "receive SingerInfo no MUSIC_KEY_ALBUMLINK"},
-    {sox::CONTRACTCHANNEL, [](SingerInfo& r, const std::string& v) { r.channelNum = v; }, kLogInfo,
+    {sox::CONTRACTCHANNEL, [](SingerInfo& r, std::string_view v) { r.channelNum = v; }, kLogInfo,
      "receive SingerInfo no CONTRACTCHANNEL "},
-    {sox::SETTINGLINK, [](SingerInfo& r, const std::string& v) { r.settingLink = v; }, kLogInfo,
+    {sox::SETTINGLINK, [](SingerInfo& r, std::string_view v) { r.settingLink = v; }, kLogInfo,
      "receive SingerInfo no SETTINGLINK"},
-    {sox::LEVELNAME, [](SingerInfo& r, const std::string& v) { r.levelName = v; }, kLogInfo,
+    {sox::LEVELNAME, [](SingerInfo& r, std::string_view v) { r.levelName = v; }, kLogInfo,
      "receive SingerInfo no LEVELNAME"},
 };
 
@@ -73,21 +72,25 @@ const SingerProperty kSingerProperties[] = {
 
 SingerAnswer readSingerAnswer(const std::string& body)
 {
-    sox::tagResCardLightInfoZip answer;
-    answer.unpack(body);
+    // Read in place: each text is copied once, from the inflated bytes into the record.
+    sox::Unpack up(body.data(), body.size());
+    const sox::tagResCardLightInfoZipView answer(up);
     SingerAnswer out;
-    out.success = answer.success;
+    out.success = answer.success();
     if (!out.success)
         return out;
-    out.record.uid = answer.uid;
+    out.record.uid = answer.uid();
+    const sox::tagResCardLightInfoView& info = answer.info();
     for (const SingerProperty& property : kSingerProperties) {
-        if (const std::string* value = findProperty(answer.info.props, property.key))
-            property.store(out.record, *value);
+        const auto found = info.props.find(property.key);
+        if (found != info.props.end())
+            property.store(out.record, found->second);
         else if (property.missingText)
             out.missing.push_back(ReadNote{property.level, property.missingText});
     }
-    for (const auto& photo : answer.info.photos)
-        out.record.photos.append(PhotoItem{photo.first, photo.second});
+    out.record.photos.reserve(static_cast<qsizetype>(info.photos.size()));
+    for (const auto& [link, page] : info.photos)
+        out.record.photos.append(PhotoItem{std::string(link), std::string(page)});
     return out;
 }
 

@@ -280,9 +280,38 @@ private Q_SLOTS:
         stream << "|";
         stream.appendBool(1);
         stream << "|" << static_cast<const char*>(nullptr) << static_cast<const wchar_t*>(nullptr) << L"ü" << u"ß"
-               << std::string("é") << QByteArray("x") << qint64(-5);
-        QCOMPARE(textOf(stream),
-                 QString::fromUtf8("18446744073709551615|4294967295|-2147483648|true|false|false|true|üßéx-5"));
+               << std::string("é") << QByteArray("x") << qint64(-5) << "|" << std::numeric_limits<qint64>::min() << "|"
+               << 0u;
+        QCOMPARE(textOf(stream), QString::fromUtf8("18446744073709551615|4294967295|-2147483648|true|false|false|true|"
+                                                   "üßéx-5|-9223372036854775808|0"));
+    }
+
+    // Narrow text reads as the locale's 8-bit encoding reads it, whether the ASCII before
+    // the first other byte fills whole vector steps, part of one, or grows the line.
+    void logStreamNarrowText_data()
+    {
+        QTest::addColumn<QByteArray>("prefix"); // appended first, as a literal would be
+        QTest::addColumn<QByteArray>("text");
+
+        QTest::newRow("short ASCII") << QByteArray() << QByteArray("uid = ");
+        QTest::newRow("ASCII of three steps and a rest") << QByteArray() << QByteArray(51, 'a');
+        QTest::newRow("ASCII that grows the line") << QByteArray(500, 'x') << QByteArray(600, 'b');
+        QTest::newRow("UTF-8 after a whole step") << QByteArray() << QByteArray("0123456789abcdef\xc3\xa9t\xc3\xa9");
+        QTest::newRow("UTF-8 inside a step") << QByteArray("pre ")
+                                             << QByteArray("ab\xe5\x85\xac"
+                                                           "cdefghijklmnopq");
+        QTest::newRow("invalid byte") << QByteArray() << QByteArray("0123456789abcdefg\xff");
+        QTest::newRow("sequence cut at the end") << QByteArray() << QByteArray("abc\xc3");
+    }
+
+    void logStreamNarrowText()
+    {
+        QFETCH(QByteArray, prefix);
+        QFETCH(QByteArray, text);
+        LogStream stream(kLogModule, 1, __FILE__, __LINE__, "Test::narrow");
+        stream << prefix << text;
+        QCOMPARE(textOf(stream), QString::fromLocal8Bit(prefix + text));
+        QCOMPARE(stream.text()[stream.length()], u'\0');
     }
 
     void logLineDelivery()

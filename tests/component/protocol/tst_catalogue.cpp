@@ -271,6 +271,79 @@ private Q_SLOTS:
         }
     }
 
+    // The singer answer read in place (the protocol client's reading) against the same
+    // answer read with texts of its own: the same head and record, or the same error.
+    void singerAnswerReadInPlace_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("error");
+
+        const QByteArray unordered = RawBytes()
+                                         .u32(4)
+                                         .u32(45)
+                                         .str16("album")
+                                         .u32(1)
+                                         .str16("song")
+                                         .u32(45)
+                                         .str16("second album")
+                                         .u32(22)
+                                         .str16("7")
+                                         .u32(0)
+                                         .bytes();
+        const QByteArray large = RawBytes().u32(0).u32(1).str16(QByteArray(6000, 'p')).str16("page").bytes();
+        const QByteArray record = singerRecord();
+        const QByteArray stream = RawBytes::zlib(record);
+        QByteArray damaged = stream;
+        damaged[damaged.size() / 2] = char(damaged[damaged.size() / 2] ^ 0x55);
+        const auto head = [](bool success) { return RawBytes().u8(success).u32(77); };
+        const QString unzip = QStringLiteral("UNZIP tagResCardLightInfoZip error");
+        const QString shortData = QStringLiteral("pop_fetch_ptr: not enough data");
+
+        QTest::newRow("ordinary") << head(true).zipped(record).bytes() << QString();
+        QTest::newRow("error answer") << head(false).zipped(record).bytes() << QString();
+        QTest::newRow("keys out of order and repeated") << head(true).zipped(unordered).bytes() << QString();
+        QTest::newRow("empty record") << head(true).zipped(RawBytes().u32(0).u32(0).bytes()).bytes() << QString();
+        QTest::newRow("beyond the inline buffer") << head(true).zipped(large).bytes() << QString();
+        QTest::newRow("stated more") << head(true).zipped(record, std::uint32_t(record.size() + 100)).bytes()
+                                     << QString();
+        QTest::newRow("stated less") << head(true).zipped(record, std::uint32_t(record.size() - 1)).bytes() << unzip;
+        QTest::newRow("damaged stream") << head(true).u32(std::uint32_t(record.size())).str32(damaged).bytes() << unzip;
+        QTest::newRow("over the bound") << head(true).zipped(record, kMaxInflatedLength + 1).bytes() << unzip;
+        QTest::newRow("stream cut short") << head(true).zipped(record).bytes().chopped(3) << shortData;
+        QTest::newRow("record cut short") << head(true).zipped(record.chopped(3)).bytes() << shortData;
+        QTest::newRow("head only") << RawBytes().u8(1).u16(7).bytes() << QStringLiteral("pop_uint32: not enough data");
+    }
+
+    void singerAnswerReadInPlace()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, error);
+        const std::string bytes = body.toStdString();
+
+        tagResCardLightInfoZip owned;
+        QCOMPARE(errorOf([&] { owned.unpack(bytes); }), error);
+        bool success = false;
+        std::uint32_t uid = 0;
+        std::uint32_t rawLen = 0;
+        tagResCardLightInfo inPlace;
+        QCOMPARE(errorOf([&] {
+                     Unpack up(bytes.data(), bytes.size());
+                     const tagResCardLightInfoZipView answer(up);
+                     success = answer.success();
+                     uid = answer.uid();
+                     rawLen = answer.rawLen();
+                     inPlace = answer.info().toOwned();
+                 }),
+                 error);
+        if (!error.isEmpty())
+            return;
+        QCOMPARE(success, owned.success);
+        QCOMPARE(uid, owned.uid);
+        QCOMPARE(rawLen, owned.rawLen);
+        QVERIFY(inPlace.props == owned.info.props);
+        QVERIFY(inPlace.photos == owned.info.photos);
+    }
+
     void nobleAnswer()
     {
         tagResNobleInfoZip answer;

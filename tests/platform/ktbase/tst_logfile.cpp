@@ -50,6 +50,71 @@ private Q_SLOTS:
         QCOMPARE(linesOf(path).size(), 101);
     }
 
+    // Blocks come back to be filled again while others are written: thousands of lines
+    // over several blocks, one of them larger than a block, all arrive whole and in order.
+    void linesOverManyBlocksKeepTheirOrder()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        KtLog::setLogFolder(folder.path());
+        constexpr int kLines = 20000;
+        constexpr int kLarge = 9000;
+        const std::u16string filler(150, u'f');
+        const std::u16string large(1200 * 1024, u'L');
+        for (int i = 0; i < kLines; ++i) {
+            const std::u16string text = QString::number(i).toStdU16String() + u" " + (i == kLarge ? large : filler);
+            DoLog2(1, "mod", "file.cpp", 1, "A::b", text.c_str(), "libx.so");
+        }
+        KtLog::flush();
+        const QStringList lines = linesOf(KtLog::logFilePath());
+        QCOMPARE(lines.size(), kLines);
+        for (int i = 0; i < kLines; ++i) {
+            const QString expected = QStringLiteral(" file.cpp:1 %1 ").arg(i)
+                                   + QString::fromStdU16String(i == kLarge ? large : filler)
+                                   + QStringLiteral(" (libx.so)");
+            if (!lines.at(i).endsWith(expected))
+                QFAIL(qPrintable(QStringLiteral("line %1: %2").arg(i).arg(lines.at(i).left(120))));
+        }
+        KtLog::setLogFolder(QString());
+    }
+
+    // A full block goes to the file without a flush, and so does the block of a line
+    // larger than a block, at once: of such a line and 4 MiB of lines after it, all but
+    // the block being filled (at most 2 MiB) reach the file.
+    void fullBlocksAreWrittenWithoutAFlush()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        KtLog::setLogFolder(folder.path());
+        const QString path = KtLog::logFilePath();
+        const std::u16string large(3 * 1024 * 1024, u'L');
+        DoLog2(1, "mod", "file.cpp", 1, "A::b", large.c_str(), "libx.so");
+        const std::u16string text(200, u't');
+        qint64 logged = qint64(large.size());
+        while (logged < 4 * 1024 * 1024) {
+            DoLog2(1, "mod", "file.cpp", 1, "A::b", text.c_str(), "libx.so");
+            logged += 200 + 60;
+        }
+        QTRY_VERIFY(QFileInfo(path).size() >= logged - 2 * 1024 * 1024);
+        KtLog::setLogFolder(QString());
+    }
+
+    // The first line a second or more after the last block takes what is buffered to the
+    // file with it, without a flush.
+    void aLineAfterAQuietSecondTakesTheBlockAlong()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        KtLog::setLogFolder(folder.path());
+        const QString path = KtLog::logFilePath();
+        DoLog2(1, "mod", "file.cpp", 1, "A::b", u"first", "libx.so");
+        QTest::qWait(1100);
+        QCOMPARE(linesOf(path).size(), 0);
+        DoLog2(1, "mod", "file.cpp", 2, "A::b", u"after a second", "libx.so");
+        QTRY_COMPARE(linesOf(path).size(), 2);
+        KtLog::setLogFolder(QString());
+    }
+
     // One line longer than the writer may fall behind (16 MiB) is still handed over
     // whole rather than waited on for ever.
     void aLineLongerThanTheBacklogIsWritten()

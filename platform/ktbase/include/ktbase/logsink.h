@@ -6,11 +6,12 @@
 // registered for all levels; without such an observer it costs nothing, so that
 // chatty levels can be switched off on the paint path.
 //
-// The file is written in blocks by a writer thread of this library (at 64 KiB, with
-// the first line a second or more after the last block, and at flush(), at a change
-// of folder, at shutdown() and at exit): a line costs its caller a few hundred
-// nanoseconds and never a wait for the disk, so logging stays on in paint paths. No
-// timer pushes a block out: a crash loses the lines since the last one.
+// The file is written in blocks by a writer thread of this library (a block of 1 MiB
+// goes when it is full, and what there is with the first line a second or more after
+// the last block, at flush(), at a change of folder, at shutdown() and at exit): a line
+// costs its caller a few hundred nanoseconds and never a wait for the disk, and the
+// writer wakes once per block, so logging stays on in paint paths. No timer pushes a
+// block out: a crash loses the block being filled.
 
 #include <QString>
 

@@ -27,6 +27,35 @@ void tagResCardLightInfo::unmarshal(Unpack& up)
     unmarshal_container(up, photos);
 }
 
+void tagResCardLightInfoView::unmarshal(Unpack& up)
+{
+    unmarshal_container(up, props);
+    unmarshal_container(up, photos);
+}
+
+tagResCardLightInfo tagResCardLightInfoView::toOwned() const
+{
+    tagResCardLightInfo owned;
+    owned.props.reserve(props.size());
+    for (const auto& [key, value] : props)
+        owned.props.emplace_hint(owned.props.cend(), key, std::string(value));
+    owned.photos.reserve(photos.size());
+    for (const auto& [link, page] : photos)
+        owned.photos.emplace_back(link, page);
+    return owned;
+}
+
+tagResCardLightInfoZipView::tagResCardLightInfoZipView(Unpack& up)
+    : m_success(up.pop_bool())
+    , m_uid(up.pop_uint32())
+    , m_rawLen(up.pop_uint32())
+    // Inflated straight from the received bytes.
+    , m_raw(m_rawLen, up.pop_varstr32_view(), kUnzipCardInfoError)
+{
+    Unpack inflated(m_raw.data(), m_raw.size());
+    m_info.unmarshal(inflated);
+}
+
 void tagResCardLightInfoZip::unmarshal(Unpack& up)
 {
     success = up.pop_bool();

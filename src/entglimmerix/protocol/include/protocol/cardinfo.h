@@ -5,11 +5,13 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "protocol/flatmap.h"
 #include "protocol/packet.h"
+#include "protocol/zip.h"
 
 namespace sox {
 
@@ -64,7 +66,47 @@ struct tagResCardLightInfo
     void unmarshal(Unpack& up);
 };
 
-// 32/1; the layout is complete also when success is false.
+// The singer record read in place: each text is a view into the inflated bytes of the
+// tagResCardLightInfoZipView that read it, and lives as long as that.
+struct tagResCardLightInfoView
+{
+    FlatMap<std::uint32_t, std::string_view> props;
+    std::vector<std::pair<std::string_view, std::string_view>> photos; // (photoLink, photoPageLink)
+
+    void unmarshal(Unpack& up);
+    // The same record with texts of its own.
+    tagResCardLightInfo toOwned() const;
+};
+
+// 32/1 as the protocol client reads it: the answer keeps its inflated bytes (inline for
+// an ordinary record) and its record points into them, so reading it copies no text and
+// allocates only the record's two tables; the reader stores what it keeps. It is neither
+// copied nor moved, which keeps the views valid.
+class tagResCardLightInfoZipView
+{
+public:
+    explicit tagResCardLightInfoZipView(Unpack& up);
+    tagResCardLightInfoZipView(const tagResCardLightInfoZipView&) = delete;
+    tagResCardLightInfoZipView& operator=(const tagResCardLightInfoZipView&) = delete;
+
+    bool success() const { return m_success; }
+    std::uint32_t uid() const { return m_uid; }
+    std::uint32_t rawLen() const { return m_rawLen; }
+    const tagResCardLightInfoView& info() const { return m_info; }
+    // The inflated bytes, as many as the stream produced.
+    std::size_t inflatedSize() const { return m_raw.size(); }
+
+private:
+    // In this order: each is read from the bytes before the next.
+    bool m_success;
+    std::uint32_t m_uid;
+    std::uint32_t m_rawLen;
+    InflatedRecord m_raw;
+    tagResCardLightInfoView m_info;
+};
+
+// 32/1 with texts of its own, for readers that keep the whole record (tools, the answer
+// side's tests). The layout is complete also when success is false.
 struct tagResCardLightInfoZip
 {
     bool success = false;

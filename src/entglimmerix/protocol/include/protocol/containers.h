@@ -47,6 +47,11 @@ inline void unpackElement(Unpack& up, std::string& s)
 {
     s = up.pop_varstr();
 }
+// A view into the bytes being read, for records read in place.
+inline void unpackElement(Unpack& up, std::string_view& s)
+{
+    s = up.pop_varstr_view();
+}
 inline void unpackElement(Unpack& up, Marshallable& m)
 {
     m.unmarshal(up);
