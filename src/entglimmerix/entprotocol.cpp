@@ -1,6 +1,7 @@
 #include "entprotocol.h"
 
 #include "datetimetext.h"
+#include "decimaltext.h"
 #include "entryapi.h"
 #include "logstream.h"
 #include "networksettings.h"
@@ -21,13 +22,6 @@ constexpr char kChannelServiceName[] = "ChannelService";
 constexpr qsizetype kLoggedReplyCharacters = 4096;
 // Set on each level request: the user its reply answers.
 constexpr char kRequestedUidProperty[] = "glimmerixRequestedUid";
-
-quint32 unsignedDecimal(const QString& text)
-{
-    bool ok = false;
-    const quint32 value = text.toUInt(&ok, 10);
-    return ok ? value : 0;
-}
 
 // "yyyy-MM-dd HH:mm:ss" rewritten as "yyyy/M/d", empty when the text does not match.
 QString endDate(const QString& text)
@@ -300,16 +294,16 @@ bool parseLevelReply(const QString& text, UID_T uid, LevelOrderInfo& out)
             continue;
         const QString name = field.name();
         if (name == QLatin1String("noble")) {
-            noble = unsignedDecimal(field.value());
+            noble = glimmerix::decimalOrZero<quint32>(field.value());
         } else if (name == QLatin1String("expire_date")) {
             expireDate = endDate(field.value());
         } else if (name == QLatin1String("is_singer") && field.value() == QLatin1String("false")) {
             isSinger = false;
             break;
         } else if (name == QLatin1String("max_level")) {
-            maxLevel = unsignedDecimal(field.value());
+            maxLevel = glimmerix::decimalOrZero<quint32>(field.value());
         } else if (name == QLatin1String("min_level")) {
-            minLevel = unsignedDecimal(field.value());
+            minLevel = glimmerix::decimalOrZero<quint32>(field.value());
         }
     }
     out.uid = static_cast<quint32>(uid);

@@ -3,6 +3,7 @@
 #include "GlimmerixProtocol.h"
 #include "cardtext.h"
 #include "commondownload.h"
+#include "decimaltext.h"
 #include "entryapi.h"
 #include "glimmerixhandle.h"
 #include "glimmerixonair.h"
@@ -398,10 +399,7 @@ void OnAirCardMgr::onDownloadDoneSig(UID_T, QString imgKey, QString, QString img
     const QStringList parts = imgKey.split(QLatin1Char('_'), Qt::KeepEmptyParts);
     if (parts.size() != 2)
         return;
-    bool ok = false;
-    quint32 id = parts.at(1).toUInt(&ok, 10);
-    if (!ok)
-        id = 0;
+    const quint32 id = glimmerix::decimalOrZero<quint32>(parts.at(1));
     if (parts.at(0) == QLatin1String("medalImageSmall")) {
         m_medalInfoMap[id].imagePath = imgPath;
         const NobleInfo* card = requestedCardNobleInfo();
