@@ -232,12 +232,10 @@ void removeFile(const QString& folder, const QRegularExpression& rx)
     if (!dir.exists())
         return;
     const QRegularExpression whole(QRegularExpression::anchoredPattern(rx.pattern()), rx.patternOptions());
-    const QFileInfoList entries = dir.entryInfoList(QDir::AllEntries, QDir::Name | QDir::IgnoreCase);
+    const QFileInfoList entries =
+        dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo& entry : entries) {
-        const QString name = entry.fileName();
-        if (name == QLatin1String(".") || name == QLatin1String(".."))
-            continue;
-        if (!whole.match(name).hasMatch())
+        if (!whole.match(entry.fileName()).hasMatch())
             continue;
         const QString path = entry.absoluteFilePath();
         if (entry.isSymLink()) {

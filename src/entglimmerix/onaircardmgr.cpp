@@ -627,11 +627,9 @@ void OnAirCardMgr::_cleanImageCache()
         GLOG(kLogWarn, "OnAirCardMgr::_cleanImageCache")
             << "picture folder passes through a symbolic link, not cleaned: " << link;
     } else if (dir.exists()) {
-        const QFileInfoList entries = dir.entryInfoList(QDir::AllEntries, QDir::Name | QDir::IgnoreCase);
+        const QFileInfoList entries =
+            dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
         for (const QFileInfo& entry : entries) {
-            const QString name = entry.fileName();
-            if (name == QLatin1String(".") || name == QLatin1String(".."))
-                continue;
             if (entry.isSymLink())
                 GLOG(kLogWarn, "OnAirCardMgr::_cleanImageCache")
                     << "removing a symbolic link, its target is left alone: " << entry.absoluteFilePath();
