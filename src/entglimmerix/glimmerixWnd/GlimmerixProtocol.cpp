@@ -364,22 +364,26 @@ void CGlimmerixProtocol::insertDownloadQueue(const QString& url, UID_T uid)
 
 void CGlimmerixProtocol::downloadNext()
 {
-    while (!m_downloadUrls.isEmpty() && !m_bDownloading) {
-        const QString url = m_downloadUrls.takeFirst();
-        // Named per address, as the medal and car pictures are: two photos whose
-        // addresses end alike keep two files.
-        m_pDownloadResponse = KTHttpManager::get(glimmerix::newPictureRequest(url), this, "DownloadFileDone(bool)");
-        if (m_pDownloadResponse) {
-            m_downloadingUrl = url;
-            m_bDownloading = true;
-            return;
-        }
-        // Refused at once, so no completion will come: count it as failed.
-        const UID_T user = m_downloadUsers.isEmpty() ? 0 : m_downloadUsers.takeFirst();
-        m_queuedPhotos.remove({url, user});
-        GLOG(kLogWarn, "CGlimmerixProtocol::DownloadFileDone") << "download user image failed";
-        logDownloadFailure(url, user, QStringLiteral("refused by the HTTP manager"));
-    }
+    if (m_bDownloading)
+        return;
+    // Named per address, as the medal and car pictures are: two photos whose addresses
+    // end alike keep two files.
+    m_pDownloadResponse = glimmerix::startNextPicture(
+        this, "DownloadFileDone(bool)",
+        [this]() -> std::optional<QString> {
+            return m_downloadUrls.isEmpty() ? std::nullopt : std::optional<QString>(m_downloadUrls.first());
+        },
+        [this](const QString& url) {
+            m_downloadUrls.removeFirst();
+            const UID_T user = m_downloadUsers.isEmpty() ? 0 : m_downloadUsers.takeFirst();
+            m_queuedPhotos.remove({url, user});
+            GLOG(kLogWarn, "CGlimmerixProtocol::DownloadFileDone") << "download user image failed";
+            logDownloadFailure(url, user, QStringLiteral("refused by the HTTP manager"));
+        });
+    if (!m_pDownloadResponse)
+        return;
+    m_downloadingUrl = m_downloadUrls.takeFirst();
+    m_bDownloading = true;
 }
 
 void CGlimmerixProtocol::DownloadFileDone(bool bSuccess)
