@@ -73,8 +73,6 @@ int runScenario(const QCommandLineParser& parser, const QString& componentPath)
     KtUtility::AppDataPath::SetCachePath(scratch.filePath(QStringLiteral("cache")));
     KtLog::setLogFolder(scratch.filePath(QStringLiteral("log")));
     QDir(scratch.path()).mkpath(QStringLiteral("outside"));
-    // The component shows its state and opens pages for the state and openPage steps.
-    qputenv("GLIMMERIX_DIAGNOSTICS", "1");
 
     std::unique_ptr<glimmerix::backend::BackendSimulator> simulator;
     QString wireHost;
