@@ -45,8 +45,8 @@ private Q_SLOTS:
         QTest::newRow("faults, repeated") << QStringList{"--fault", "singer=drop", "--fault", "all=none"} << QString()
                                           << QString() << QStringList{"singer=drop", "all=none"};
         QTest::newRow("a running backend with its addresses")
-            << QStringList{"--backend", "[::1]:4000", "--backend-http", "http://[::1]:4001", "--backend-https",
-                           "https://[::1]:4002"}
+            << QStringList{"--backend",         "[::1]:4000",      "--backend-http",
+                           "http://[::1]:4001", "--backend-https", "https://[::1]:4002"}
             << QString() << "[::1]:4000" << QStringList();
         QTest::newRow("a running backend and a data file for the rows")
             << QStringList{"--backend", "127.0.0.1:4000", "--data", "rows.json"} << QString() << "127.0.0.1:4000"
@@ -85,8 +85,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("error"); // how the reason starts; empty: launched
         QTest::addColumn<QString>("description");
         QTest::newRow("embedded") << QStringList() << QString() << "embedded, wire 127.0.0.1:";
-        QTest::newRow("embedded, with a fault") << QStringList{"--fault", "noble=error:7"} << QString()
-                                                << "embedded, wire 127.0.0.1:";
+        QTest::newRow("embedded, with a fault")
+            << QStringList{"--fault", "noble=error:7"} << QString() << "embedded, wire 127.0.0.1:";
         QTest::newRow("a fault that does not read")
             << QStringList{"--fault", "singer=boom"} << "fault \"singer=boom\": unknown mode" << QString();
         QTest::newRow("a wire address without a port")
@@ -148,7 +148,8 @@ private Q_SLOTS:
         QVERIFY(!simulator.isListening());
         QVERIFY2(backend->serveAgain(&error), qPrintable(error));
         QCOMPARE(simulator.readyLine(), before);
-        QVERIFY(!LaunchedBackend::external(QStringLiteral("127.0.0.1"), 4000, QString(), QString())->serveAgain(&error));
+        QVERIFY(
+            !LaunchedBackend::external(QStringLiteral("127.0.0.1"), 4000, QString(), QString())->serveAgain(&error));
     }
 };
 

@@ -15,8 +15,7 @@ const QString kFault = QStringLiteral("fault");
 
 } // namespace
 
-void LaunchOptions::declare(QCommandLineParser& parser, const QString& defaultComponent,
-                            const QString& dataDescription)
+void LaunchOptions::declare(QCommandLineParser& parser, const QString& defaultComponent, const QString& dataDescription)
 {
     namespace simulatoroptions = glimmerix::backend::simulatoroptions;
     parser.addOptions({

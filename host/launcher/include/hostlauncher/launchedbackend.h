@@ -26,8 +26,8 @@ public:
                                                      const QStringList& faults, QString* error);
     // Elsewhere: its wire address, HTTP base address ("http://HOST:PORT") and HTTPS base
     // address; the two may be empty.
-    static std::unique_ptr<LaunchedBackend> external(const QString& wireHost, quint16 wirePort,
-                                                     const QString& httpBase, const QString& httpsBase);
+    static std::unique_ptr<LaunchedBackend> external(const QString& wireHost, quint16 wirePort, const QString& httpBase,
+                                                     const QString& httpsBase);
     ~LaunchedBackend();
     LaunchedBackend(const LaunchedBackend&) = delete;
     LaunchedBackend& operator=(const LaunchedBackend&) = delete;
