@@ -21,16 +21,15 @@ KivFrameWindow* HostComponentLevelService::createFromXml(const QString& layoutPa
 
 void HostComponentLevelService::requestTicket(std::uint32_t cookie)
 {
-    m_ticketRequests.append(cookie);
     if (!m_answersTickets) {
         if (m_ticketObserver)
             m_ticketObserver(cookie, QString());
         return;
     }
-    m_lastTicket = QStringLiteral("ST-%1-hostkit").arg(++m_ticketSerial);
-    const std::wstring ticket = m_lastTicket.toStdWString();
+    const QString text = QStringLiteral("ST-%1-hostkit").arg(++m_ticketSerial);
+    const std::wstring ticket = text.toStdWString();
     if (m_ticketObserver)
-        m_ticketObserver(cookie, m_lastTicket);
+        m_ticketObserver(cookie, text);
     QTimer::singleShot(0, &m_timerContext, [this, cookie, ticket] { m_ticketArrived(cookie, ticket); });
 }
 

@@ -4,7 +4,6 @@
 
 #include "hostapi/commonservices.h"
 
-#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -41,14 +40,11 @@ public:
     bool connectSignal(const char* signal, QObject* receiver, const char* slot, int type) override;
 
     HostTicketActions& ticketActions() { return m_actions; }
-    const QList<std::uint32_t>& ticketRequests() const { return m_ticketRequests; }
     // Sees each ticket request with the ticket that will answer it (empty when none will).
     void setTicketObserver(std::function<void(std::uint32_t cookie, const QString& ticket)> observer)
     {
         m_ticketObserver = std::move(observer);
     }
-    // The last ticket handed out, empty before the first.
-    QString lastTicket() const { return m_lastTicket; }
     // Whether requests are answered on their own (on by default).
     void setAnswersTickets(bool answers) { m_answersTickets = answers; }
     // Raises the ticket-arrived signal now, with any cookie and ticket.
@@ -59,8 +55,6 @@ public:
 private:
     sigslot::signal2<std::uint32_t, const std::wstring&> m_ticketArrived;
     HostTicketActions m_actions;
-    QList<std::uint32_t> m_ticketRequests;
-    QString m_lastTicket;
     QStringList m_layoutErrors;
     std::uint32_t m_ticketSerial = 0;
     bool m_answersTickets = true;
