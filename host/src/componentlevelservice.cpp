@@ -1,23 +1,6 @@
 #include "hostkit/componentlevelservice.h"
 
-#include "kivfw/kivlayoutreader.h"
-
-#include <QLoggingCategory>
 #include <QTimer>
-
-Q_LOGGING_CATEGORY(lcComponentLevel, "glimmerix.hostkit.ui")
-
-KivFrameWindow* HostComponentLevelService::createFromXml(const QString& layoutPath, const QString& name,
-                                                         QWidget* parent)
-{
-    QString error;
-    KivFrameWindow* window = KivLayoutReader::createFromXml(layoutPath, name, parent, &error);
-    if (!window) {
-        qCWarning(lcComponentLevel) << "createFromXml failed:" << error;
-        m_layoutErrors.append(error);
-    }
-    return window;
-}
 
 void HostComponentLevelService::requestTicket(std::uint32_t cookie)
 {
