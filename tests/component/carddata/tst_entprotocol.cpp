@@ -80,6 +80,12 @@ private Q_SLOTS:
                                          << "";
         QTest::newRow("non-singer first")
             << reply("12345", "\"is_singer\":\"false\",\"max_level\":\"20\"") << true << false << 0u << 0u << 0u << "";
+        // The walk stops at a non-singer: what follows is not read, whatever it is.
+        QTest::newRow("non-singer, then a date")
+            << reply("12345", "\"noble\":\"2\",\"is_singer\":\"false\",\"expire_date\":\"2015-03-09 08:00:00\"") << true
+            << false << 0u << 0u << 2u << "";
+        QTest::newRow("non-singer, then a noble level")
+            << reply("12345", "\"is_singer\":\"false\",\"noble\":\"5\"") << true << false << 0u << 0u << 0u << "";
         QTest::newRow("noble abc") << reply("12345", "\"min_level\":\"3\",\"max_level\":\"7\",\"noble\":\"abc\"")
                                    << true << true << 3u << 7u << 0u << "";
         QTest::newRow("date alone") << reply("12345", "\"expire_date\":\"2015-03-09\"") << true << true << 0u << 0u
