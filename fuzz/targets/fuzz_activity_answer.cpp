@@ -30,13 +30,7 @@ std::string zippedAction(const std::string& resp, std::uint8_t hint)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    fuzzsupport::Input in;
-    if (!fuzzsupport::split(data, size, in))
-        return 0;
-    const std::string body = in.wrap ? zippedAction(in.rest, in.hint) : in.rest;
-    try {
-        glimmerix::readActivityAnswer(body);
-    } catch (const sox::UnpackError&) {
-    }
+    if (const auto body = fuzzsupport::answerBody(data, size, &zippedAction))
+        fuzzsupport::readAllowingUnpackErrors([&] { glimmerix::readActivityAnswer(*body); });
     return 0;
 }

@@ -1,7 +1,8 @@
 // A font file ("xmlui-resource" with Font elements) as the font catalogue reads it.
 
-#include "fontcatalog.h"
 #include "qtfuzzsupport.h"
+
+#include "kivfw/kivlayoutcheck.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
@@ -13,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     fuzzsupport::readAsDevice(data, size, [](QIODevice& file) {
         QString error;
-        KivFontCatalog::parse(file, QStringLiteral("fuzz-fonts.xml"), &error);
+        KivLayoutCheck::checkFonts(file, QStringLiteral("fuzz-fonts.xml"), &error);
     });
     return 0;
 }

@@ -1,8 +1,9 @@
 // A layout file as the layout reader parses it into checked nodes: elements of the
 // dynamic-create table, every attribute and its number forms, font references.
 
-#include "layoutparser.h"
 #include "qtfuzzsupport.h"
+
+#include "kivfw/kivlayoutcheck.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
@@ -14,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     fuzzsupport::readAsDevice(data, size, [](QIODevice& layout) {
         QString error;
-        KivLayoutParser::parse(layout, QStringLiteral("/nonexistent/fuzz.xml"), &error);
+        KivLayoutCheck::checkLayout(layout, QStringLiteral("/nonexistent/fuzz.xml"), &error);
     });
     return 0;
 }

@@ -8,13 +8,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    fuzzsupport::Input in;
-    if (!fuzzsupport::split(data, size, in))
-        return 0;
-    const std::string body = in.wrap ? fuzzsupport::zippedFrame(in.rest, in.hint) : in.rest;
-    try {
-        glimmerix::readNobleAnswer(body);
-    } catch (const sox::UnpackError&) {
-    }
+    if (const auto body = fuzzsupport::answerBody(data, size, &fuzzsupport::zippedFrame))
+        fuzzsupport::readAllowingUnpackErrors([&] { glimmerix::readNobleAnswer(*body); });
     return 0;
 }

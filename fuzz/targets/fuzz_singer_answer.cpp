@@ -18,6 +18,12 @@ struct Reading
     sox::tagResCardLightInfo record;
 };
 
+// The answer's result byte and its compressed info.
+std::string zippedInfo(const std::string& info, std::uint8_t hint)
+{
+    return std::string("\x01\x4d\x00\x00\x00", 5) + fuzzsupport::zippedFrame(info, hint);
+}
+
 Reading readInPlace(const std::string& body)
 {
     Reading out;
@@ -48,16 +54,11 @@ Reading readOwned(const std::string& body)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    fuzzsupport::Input in;
-    if (!fuzzsupport::split(data, size, in))
+    const std::optional<std::string> wrapped = fuzzsupport::answerBody(data, size, &zippedInfo);
+    if (!wrapped)
         return 0;
-    std::string body = in.rest;
-    if (in.wrap)
-        body = std::string("\x01\x4d\x00\x00\x00", 5) + fuzzsupport::zippedFrame(in.rest, in.hint);
-    try {
-        glimmerix::readSingerAnswer(body);
-    } catch (const sox::UnpackError&) {
-    }
+    const std::string& body = *wrapped;
+    fuzzsupport::readAllowingUnpackErrors([&] { glimmerix::readSingerAnswer(body); });
     const Reading inPlace = readInPlace(body);
     const Reading owned = readOwned(body);
     if (inPlace.error != owned.error)

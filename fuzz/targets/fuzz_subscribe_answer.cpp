@@ -6,22 +6,23 @@
 
 #include "protocol/catalogue.h"
 
+namespace {
+
+// The answer with its list of actions compressed, as the record wraps it.
+std::string zippedList(const std::string& actions, std::uint8_t hint)
+{
+    std::string body;
+    fuzzsupport::appendU32(body, 300);
+    fuzzsupport::appendU32(body, 120);
+    body.push_back('\x01');
+    return body + fuzzsupport::zippedFrame(actions, hint);
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    fuzzsupport::Input in;
-    if (!fuzzsupport::split(data, size, in))
-        return 0;
-    std::string body = in.rest;
-    if (in.wrap) {
-        body.clear();
-        fuzzsupport::appendU32(body, 300);
-        fuzzsupport::appendU32(body, 120);
-        body.push_back('\x01');
-        body += fuzzsupport::zippedFrame(in.rest, in.hint);
-    }
-    try {
-        glimmerix::readSubscribeAnswer(body);
-    } catch (const sox::UnpackError&) {
-    }
+    if (const auto body = fuzzsupport::answerBody(data, size, &zippedList))
+        fuzzsupport::readAllowingUnpackErrors([&] { glimmerix::readSubscribeAnswer(*body); });
     return 0;
 }

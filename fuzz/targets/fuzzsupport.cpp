@@ -28,14 +28,12 @@ std::string zippedFrame(const std::string& raw, std::uint8_t lengthHint)
     return out;
 }
 
-bool split(const std::uint8_t* data, std::size_t size, Input& in)
+std::optional<std::string> answerBody(const std::uint8_t* data, std::size_t size, Wrap wrap)
 {
     if (size < 1)
-        return false;
-    in.wrap = data[0] & 1;
-    in.hint = data[0];
-    in.rest.assign(reinterpret_cast<const char*>(data + 1), size - 1);
-    return true;
+        return std::nullopt;
+    const std::string rest(reinterpret_cast<const char*>(data + 1), size - 1);
+    return data[0] & 1 ? wrap(rest, data[0]) : rest;
 }
 
 } // namespace fuzzsupport

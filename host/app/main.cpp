@@ -2,22 +2,22 @@
 //   --smoke                load, onLoad, onUnLoad; print the library's file and version
 //                          and every log line
 //   --scenario FILE        run a scenario headless and print its JSON-lines event log
-//     --backend HOST:PORT  use a running backend's wire port instead of the embedded one
-//     --backend-http URL   that backend's HTTP address (for the level and login hosts)
-//     --data FILE          data file of the embedded backend
 //     --save-dir DIR       folder of the saveCard steps' relative paths (default: the scratch folder)
-//   --component PATH       the component library (default: libentglimmerix.so on the
-//                          program's library path: the build's, or the installed one)
+//   and the options it shares with glimmerix-sandbox (hostlauncher/launchoptions.h):
+//   --backend HOST:PORT with --backend-http and --backend-https, or --data FILE and
+//   --fault KIND=MODE[:ARG] for the embedded backend; --component PATH, the component
+//   library (default: libentglimmerix.so on the program's library path: the build's, or
+//   the installed one)
 
-#include "hostkit/backendaddress.h"
 #include "hostkit/hostkit.h"
+#include "hostlauncher/launchedbackend.h"
+#include "hostlauncher/launchoptions.h"
 #include "hostrunner/eventlog.h"
 #include "hostrunner/kiteventbridge.h"
 #include "hostrunner/scenario.h"
 #include "hostrunner/scenariorunner.h"
 
 #include "glimmerixbackend/backenddata.h"
-#include "glimmerixbackend/backendsimulator.h"
 #include "ktbase/logsink.h"
 #include "ktutility/appdatapath.h"
 
@@ -28,6 +28,7 @@
 #include <QJsonObject>
 #include <QLoggingCategory>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <cstdio>
 #include <memory>
@@ -60,73 +61,82 @@ int runSmoke(const QString& componentPath)
     return loaded && unloaded ? 0 : kExitFailed;
 }
 
-int runScenario(const QCommandLineParser& parser, const QString& componentPath)
+// The run's own folders in scratch: the cache path, the log folder, and an empty
+// "outside" for the steps that plant links out of the cache.
+bool prepareScratch(const QTemporaryDir& scratch, QString* error)
+{
+    if (!scratch.isValid()) {
+        *error = QStringLiteral("no temporary folder: %1").arg(scratch.errorString());
+        return false;
+    }
+    KtUtility::AppDataPath::SetCachePath(scratch.filePath(QStringLiteral("cache")));
+    KtLog::setLogFolder(scratch.filePath(QStringLiteral("log")));
+    QDir(scratch.path()).mkpath(QStringLiteral("outside"));
+    return true;
+}
+
+// The embedded backend with the --data file (none: the simulator's sample), or the one
+// --backend names; the component's web hosts point at it.
+std::unique_ptr<LaunchedBackend> startBackend(const LaunchOptions& launch, QString* error)
+{
+    std::optional<glimmerix::backend::BackendData> data;
+    if (launch.backendWire.isEmpty() && !launch.dataFile.isEmpty()) {
+        data = glimmerix::backend::BackendData::fromFile(launch.dataFile, error);
+        if (!data) {
+            *error = QStringLiteral("data file rejected: %1").arg(*error);
+            return nullptr;
+        }
+    }
+    std::unique_ptr<LaunchedBackend> backend = LaunchedBackend::launch(launch, data ? &*data : nullptr, error);
+    if (backend)
+        backend->pointComponentAtIt();
+    return backend;
+}
+
+QJsonObject startEvent(const QString& scenarioPath, const LaunchedBackend& backend)
+{
+    return {{QStringLiteral("event"), QStringLiteral("start")},
+            {QStringLiteral("scenario"), scenarioPath},
+            {QStringLiteral("wire"),
+             QStringLiteral("%1:%2").arg(backend.wireHost(), QString::number(backend.wirePort()))},
+            {QStringLiteral("http"), backend.httpBase()},
+            {QStringLiteral("https"), QUrl(backend.httpsBase()).authority()},
+            {QStringLiteral("embedded"), backend.isEmbedded()}};
+}
+
+// The scenario's steps on a host kit against the backend, with the event log on standard output.
+bool runSteps(const QList<ScenarioStep>& steps, const QCommandLineParser& parser, const LaunchOptions& launch,
+              const LaunchedBackend& backend, const QString& scratch)
+{
+    HostKit host;
+    host.root().setComponentInfo(1, 1);
+    host.serviceConnections().setBackend(backend.wireHost(), backend.wirePort());
+    EventLog log(stdout);
+    KitEventBridge bridge(host, log);
+    const QString scenarioPath = parser.value(QStringLiteral("scenario"));
+    log.append(startEvent(scenarioPath, backend));
+
+    ScenarioRunner runner(host, log, backend.simulator(), launch.componentPath);
+    runner.setScratchFolder(scratch);
+    runner.setScenarioFolder(QFileInfo(scenarioPath).absolutePath());
+    // Saved cards stay out of the current folder unless a folder is asked for.
+    runner.setSaveFolder(parser.isSet(QStringLiteral("save-dir")) ? parser.value(QStringLiteral("save-dir")) : scratch);
+    return runner.run(steps);
+}
+
+int runScenario(const QCommandLineParser& parser, const LaunchOptions& launch)
 {
     QString error;
     const auto steps = Scenario::load(parser.value(QStringLiteral("scenario")), &error);
     if (!steps)
         return fail(kExitUsage, error);
-
     QTemporaryDir scratch;
-    if (!scratch.isValid())
-        return fail(kExitUsage, QStringLiteral("no temporary folder: %1").arg(scratch.errorString()));
-    KtUtility::AppDataPath::SetCachePath(scratch.filePath(QStringLiteral("cache")));
-    KtLog::setLogFolder(scratch.filePath(QStringLiteral("log")));
-    QDir(scratch.path()).mkpath(QStringLiteral("outside"));
-    // The component shows its state and opens pages for the state and openPage steps.
-    qputenv("GLIMMERIX_DIAGNOSTICS", "1");
-
-    std::unique_ptr<glimmerix::backend::BackendSimulator> simulator;
-    QString wireHost;
-    quint16 wirePort = 0;
-    QString httpBase;
-    QString httpsAddress;
-    if (parser.isSet(QStringLiteral("backend"))) {
-        if (!backendaddress::splitHostPort(parser.value(QStringLiteral("backend")), &wireHost, &wirePort))
-            return fail(kExitUsage, QStringLiteral("--backend: expected HOST:PORT"));
-        httpBase = parser.value(QStringLiteral("backend-http"));
-    } else {
-        simulator = std::make_unique<glimmerix::backend::BackendSimulator>();
-        if (parser.isSet(QStringLiteral("data"))) {
-            auto data = glimmerix::backend::BackendData::fromFile(parser.value(QStringLiteral("data")), &error);
-            if (!data)
-                return fail(kExitUsage, QStringLiteral("data file rejected: %1").arg(error));
-            simulator->setData(*data);
-        }
-        if (!simulator->start(glimmerix::backend::Endpoint{}, glimmerix::backend::Endpoint{}, &error))
-            return fail(kExitUsage, QStringLiteral("embedded backend: %1").arg(error));
-        if (!simulator->startTls(glimmerix::backend::Endpoint{}, &error)
-            || !backendaddress::trustCertificates(glimmerix::backend::BackendSimulator::tlsCertificateFile(), &error))
-            qWarning("embedded backend without TLS: %s", qPrintable(error));
-        else
-            httpsAddress = simulator->httpsEndpoint().toString();
-        wireHost = simulator->wireEndpoint().address.toString();
-        wirePort = simulator->wireEndpoint().port;
-        httpBase = simulator->httpBaseUrl();
-    }
-    if (!httpBase.isEmpty())
-        backendaddress::pointComponentAt(httpBase, httpsAddress.isEmpty() ? QString()
-                                                                          : QStringLiteral("https://") + httpsAddress);
-
-    HostKit host;
-    host.root().setComponentInfo(1, 1);
-    host.serviceConnections().setBackend(wireHost, wirePort);
-    EventLog log(stdout);
-    KitEventBridge bridge(host, log);
-    log.append({{QStringLiteral("event"), QStringLiteral("start")},
-                {QStringLiteral("scenario"), parser.value(QStringLiteral("scenario"))},
-                {QStringLiteral("wire"), QStringLiteral("%1:%2").arg(wireHost, QString::number(wirePort))},
-                {QStringLiteral("http"), httpBase},
-                {QStringLiteral("https"), httpsAddress},
-                {QStringLiteral("embedded"), simulator != nullptr}});
-
-    ScenarioRunner runner(host, log, simulator.get(), componentPath);
-    runner.setScratchFolder(scratch.path());
-    runner.setScenarioFolder(QFileInfo(parser.value(QStringLiteral("scenario"))).absolutePath());
-    // Saved cards stay out of the current folder unless a folder is asked for.
-    runner.setSaveFolder(parser.isSet(QStringLiteral("save-dir")) ? parser.value(QStringLiteral("save-dir"))
-                                                                  : scratch.path());
-    return runner.run(*steps) ? 0 : kExitFailed;
+    if (!prepareScratch(scratch, &error))
+        return fail(kExitUsage, error);
+    const std::unique_ptr<LaunchedBackend> backend = startBackend(launch, &error);
+    if (!backend)
+        return fail(kExitUsage, error);
+    return runSteps(*steps, parser, launch, *backend, scratch.path()) ? 0 : kExitFailed;
 }
 
 } // namespace
@@ -150,30 +160,24 @@ int main(int argc, char** argv)
     parser.addVersionOption();
     const QCommandLineOption smoke(QStringLiteral("smoke"), QStringLiteral("Load and unload the component once."));
     const QCommandLineOption scenario(QStringLiteral("scenario"), QStringLiteral("Run a scenario file."),
-                                      QStringLiteral("file"));
-    const QCommandLineOption backend(QStringLiteral("backend"),
-                                     QStringLiteral("Wire address of a running backend (HOST:PORT)."),
-                                     QStringLiteral("address"));
-    const QCommandLineOption backendHttp(QStringLiteral("backend-http"),
-                                         QStringLiteral("HTTP address of that backend (http://HOST:PORT)."),
-                                         QStringLiteral("url"));
-    const QCommandLineOption data(QStringLiteral("data"), QStringLiteral("Data file of the embedded backend."),
-                                  QStringLiteral("file"));
-    const QCommandLineOption component(
-        QStringLiteral("component"),
-        QStringLiteral("The component library: a path, or a file name looked up on the program's library path."),
-        QStringLiteral("path"), QString::fromLatin1(ComponentLibrary::kFileName));
+                                      QStringLiteral("FILE"));
     const QCommandLineOption saveDir(QStringLiteral("save-dir"),
                                      QStringLiteral("Folder of the saveCard steps' relative paths."),
                                      QStringLiteral("DIR"));
-    parser.addOptions({smoke, scenario, backend, backendHttp, data, component, saveDir});
+    parser.addOptions({smoke, scenario, saveDir});
+    LaunchOptions::declare(parser, QString::fromLatin1(ComponentLibrary::kFileName),
+                           QStringLiteral("Data file of the embedded backend."));
     parser.process(app);
 
+    QString error;
+    const std::optional<LaunchOptions> launch = LaunchOptions::read(parser, &error);
     int code = kExitUsage;
-    if (parser.isSet(scenario))
-        code = runScenario(parser, parser.value(component));
+    if (!launch)
+        fail(kExitUsage, error);
+    else if (parser.isSet(scenario))
+        code = runScenario(parser, *launch);
     else if (parser.isSet(smoke))
-        code = runSmoke(parser.value(component));
+        code = runSmoke(launch->componentPath);
     else
         fail(kExitUsage, QStringLiteral("nothing to do: give --smoke or --scenario FILE"));
     HostKit::shutdownFramework();

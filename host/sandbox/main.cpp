@@ -9,8 +9,8 @@
 #include "tour/tourdriver.h"
 #include "window/mainwindow.h"
 
-#include "hostkit/backendaddress.h"
 #include "hostkit/hostkit.h"
+#include "hostlauncher/launchedbackend.h"
 
 #include "ktbase/logsink.h"
 #include "ktutility/appdatapath.h"
@@ -37,34 +37,9 @@ int fail(int code, const QString& message)
 
 std::optional<glimmerix::backend::BackendData> channelData(const SandboxOptions& options, QString* error)
 {
-    if (!options.dataFile.isEmpty())
-        return glimmerix::backend::BackendData::fromFile(options.dataFile, error);
+    if (!options.launch.dataFile.isEmpty())
+        return glimmerix::backend::BackendData::fromFile(options.launch.dataFile, error);
     return glimmerix::backend::BackendData::fromJson(SampleChannel::dataJson(), QDateTime::currentDateTime(), error);
-}
-
-std::unique_ptr<SandboxBackend> makeBackend(const SandboxOptions& options, const glimmerix::backend::BackendData& data,
-                                            QString* error)
-{
-    if (!options.backendWire.isEmpty()) {
-        QString host;
-        quint16 port = 0;
-        if (!backendaddress::splitHostPort(options.backendWire, &host, &port)) {
-            *error = QStringLiteral("--backend: expected HOST:PORT");
-            return nullptr;
-        }
-        return SandboxBackend::external(host, port, options.backendHttp, options.backendHttps);
-    }
-    std::unique_ptr<SandboxBackend> backend = SandboxBackend::embedded(data, error);
-    if (!backend)
-        return nullptr;
-    for (const QString& spec : options.faults) {
-        QString why;
-        if (!backend->applyFault(spec, &why)) {
-            *error = QStringLiteral("--fault %1: %2").arg(spec, why);
-            return nullptr;
-        }
-    }
-    return backend;
 }
 
 // The host's shut-down phase on every way out once the scratch folder exists: the HTTP
@@ -90,7 +65,7 @@ int writeData(const QString& path)
 int runSession(const SandboxOptions& options, std::unique_ptr<SandboxBackend> backend,
                const glimmerix::backend::BackendData& data)
 {
-    SandboxSession session({options.componentPath, options.printLinks}, std::move(backend), data);
+    SandboxSession session({options.launch.componentPath, options.printLinks}, std::move(backend), data);
     session.kit().logs().setEcho(options.echoLog);
     MainWindow window(session);
     QObject::connect(&window, &MainWindow::quitRequested, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
@@ -124,7 +99,7 @@ int runWindow(const SandboxOptions& options)
     QString error;
     const std::optional<glimmerix::backend::BackendData> data = channelData(options, &error);
     if (!data)
-        return fail(kExitUsage, QStringLiteral("data rejected: %1").arg(error));
+        return fail(kExitUsage, QStringLiteral("data file rejected: %1").arg(error));
 
     // Pictures and the log file of this run only.
     QTemporaryDir scratch;
@@ -134,14 +109,13 @@ int runWindow(const SandboxOptions& options)
     KtLog::setLogFolder(scratch.filePath(QStringLiteral("log")));
     const FrameworkShutdown frameworkShutdown;
 
-    std::unique_ptr<SandboxBackend> backend = makeBackend(options, *data, &error);
+    std::unique_ptr<LaunchedBackend> backend = LaunchedBackend::launch(options.launch, &*data, &error);
     if (!backend)
         return fail(kExitUsage, error);
-    if (!backend->httpBase().isEmpty())
-        backendaddress::pointComponentAt(backend->httpBase(), backend->httpsBase());
+    backend->pointComponentAtIt();
     std::printf("backend: %s\n", qPrintable(backend->description()));
     std::fflush(stdout);
-    return runSession(options, std::move(backend), *data);
+    return runSession(options, std::make_unique<SandboxBackend>(std::move(backend)), *data);
 }
 
 } // namespace

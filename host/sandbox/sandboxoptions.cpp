@@ -8,25 +8,10 @@ namespace {
 // The command line's options; the parser takes them all.
 struct Options
 {
-    QCommandLineOption backend{QStringLiteral("backend"), QStringLiteral("Wire address of a running backend."),
-                               QStringLiteral("HOST:PORT")};
-    QCommandLineOption backendHttp{QStringLiteral("backend-http"),
-                                   QStringLiteral("HTTP address of that backend (level service, login jump, pages)."),
-                                   QStringLiteral("http://HOST:PORT")};
-    QCommandLineOption backendHttps{QStringLiteral("backend-https"),
-                                    QStringLiteral(
-                                        "HTTPS address of that backend (the main and feedback sites' pages)."),
-                                    QStringLiteral("https://HOST:PORT")};
-    QCommandLineOption data{QStringLiteral("data"),
-                            QStringLiteral("Data file for the channel's rows and the embedded backend."),
-                            QStringLiteral("file")};
     QCommandLineOption writeData{QStringLiteral("write-data"),
                                  QStringLiteral(
                                      "Write the sample channel's data file and exit (for glimmerix-backend --data)."),
-                                 QStringLiteral("file")};
-    QCommandLineOption fault{QStringLiteral("fault"),
-                             QStringLiteral("A fault switch of the embedded backend; may be repeated."),
-                             QStringLiteral("kind=mode[:arg]")};
+                                 QStringLiteral("FILE")};
     QCommandLineOption printLinks{QStringLiteral("print-links"),
                                   QStringLiteral("Print the pages the component opens instead of opening a browser.")};
     QCommandLineOption tour{
@@ -41,21 +26,17 @@ struct Options
     QCommandLineOption echoLog{QStringLiteral("echo-log"),
                                QStringLiteral("Print every log line of the component on standard output too.")};
     QCommandLineOption outside{QStringLiteral("outside"), QStringLiteral("Start outside the channel.")};
-    QCommandLineOption component;
 
     Options(QCommandLineParser& parser, const QString& defaultComponent)
-        : component(QStringLiteral("component"),
-                    QStringLiteral("The component library: a path, or a file name looked up on the program's library "
-                                   "path."),
-                    QStringLiteral("path"), defaultComponent)
     {
         parser.setApplicationDescription(QStringLiteral(
             "A desktop host client for the component: a channel with its badges, cards, mic queue and panes of what "
             "goes over the wire, against the embedded backend simulator or another backend."));
         parser.addHelpOption();
         parser.addVersionOption();
-        parser.addOptions({backend, backendHttp, backendHttps, data, writeData, fault, printLinks, echoLog, tour,
-                           tourStages, outside, component});
+        LaunchOptions::declare(parser, defaultComponent,
+                               QStringLiteral("Data file for the channel's rows and the embedded backend."));
+        parser.addOptions({writeData, printLinks, echoLog, tour, tourStages, outside});
     }
 };
 
@@ -81,13 +62,11 @@ std::optional<SandboxOptions> SandboxOptions::parse(const QCoreApplication& app,
         return std::nullopt;
     }
     SandboxOptions options;
-    options.componentPath = parser.value(known.component);
-    options.backendWire = parser.value(known.backend);
-    options.backendHttp = parser.value(known.backendHttp);
-    options.backendHttps = parser.value(known.backendHttps);
-    options.dataFile = parser.value(known.data);
+    const std::optional<LaunchOptions> launch = LaunchOptions::read(parser, error);
+    if (!launch)
+        return std::nullopt;
+    options.launch = *launch;
     options.writeData = parser.value(known.writeData);
-    options.faults = parser.values(known.fault);
     options.tourFolder = parser.value(known.tour);
     options.tourStages = parser.value(known.tourStages);
     static const QStringList kTourSets = {QStringLiteral("main"), QStringLiteral("scale"),
@@ -99,13 +78,5 @@ std::optional<SandboxOptions> SandboxOptions::parse(const QCoreApplication& app,
     options.printLinks = parser.isSet(known.printLinks) || parser.isSet(known.tour);
     options.echoLog = parser.isSet(known.echoLog);
     options.outside = parser.isSet(known.outside) || parser.isSet(known.tour);
-    if ((parser.isSet(known.backendHttp) || parser.isSet(known.backendHttps)) && !parser.isSet(known.backend)) {
-        *error = QStringLiteral("--backend-http and --backend-https need --backend");
-        return std::nullopt;
-    }
-    if (parser.isSet(known.backend) && !options.faults.isEmpty()) {
-        *error = QStringLiteral("--fault switches the embedded backend; it is not used with --backend");
-        return std::nullopt;
-    }
     return options;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "hostlauncher/launchoptions.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -10,13 +12,8 @@ class QCoreApplication;
 // The command line of glimmerix-sandbox.
 struct SandboxOptions
 {
-    QString componentPath;
-    QString backendWire;  // "HOST:PORT" of a running backend; empty: the embedded one
-    QString backendHttp;  // its HTTP base address
-    QString backendHttps; // its HTTPS base address (the main site's pages)
-    QString dataFile;     // data of the embedded backend and the channel's rows
+    LaunchOptions launch; // the component and the backend; its data file also gives the channel's rows
     QString writeData;    // write the sample channel's data file here and exit
-    QStringList faults;   // "kind=mode[:arg]" for the embedded backend
     QString tourFolder;   // run the scripted tour, screenshots into this folder
     QString tourStages;   // which of the tour's sets: "main", "scale" or "no-compositor"
     bool printLinks = false;

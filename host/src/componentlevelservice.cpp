@@ -1,36 +1,18 @@
 #include "hostkit/componentlevelservice.h"
 
-#include "kivfw/kivlayoutreader.h"
-
-#include <QLoggingCategory>
 #include <QTimer>
-
-Q_LOGGING_CATEGORY(lcComponentLevel, "glimmerix.hostkit.ui")
-
-KivFrameWindow* HostComponentLevelService::createFromXml(const QString& layoutPath, const QString& name,
-                                                         QWidget* parent)
-{
-    QString error;
-    KivFrameWindow* window = KivLayoutReader::createFromXml(layoutPath, name, parent, &error);
-    if (!window) {
-        qCWarning(lcComponentLevel) << "createFromXml failed:" << error;
-        m_layoutErrors.append(error);
-    }
-    return window;
-}
 
 void HostComponentLevelService::requestTicket(std::uint32_t cookie)
 {
-    m_ticketRequests.append(cookie);
     if (!m_answersTickets) {
         if (m_ticketObserver)
             m_ticketObserver(cookie, QString());
         return;
     }
-    m_lastTicket = QStringLiteral("ST-%1-hostkit").arg(++m_ticketSerial);
-    const std::wstring ticket = m_lastTicket.toStdWString();
+    const QString text = QStringLiteral("ST-%1-hostkit").arg(++m_ticketSerial);
+    const std::wstring ticket = text.toStdWString();
     if (m_ticketObserver)
-        m_ticketObserver(cookie, m_lastTicket);
+        m_ticketObserver(cookie, text);
     QTimer::singleShot(0, &m_timerContext, [this, cookie, ticket] { m_ticketArrived(cookie, ticket); });
 }
 

@@ -57,11 +57,6 @@ void HostRoot::setServiceFactory(const std::string& serviceId, Factory factory)
     m_factories[serviceId] = std::move(factory);
 }
 
-void HostRoot::removeServiceFactory(const std::string& serviceId)
-{
-    m_factories.erase(serviceId);
-}
-
 void HostRoot::setComponentInfo(std::uint32_t componentId, std::uint32_t version)
 {
     m_componentId = componentId;

@@ -61,12 +61,3 @@ int NamedSignalHub::raise(const QByteArray& serviceName, const QByteArray& signa
     }
     return invoked;
 }
-
-int NamedSignalHub::subscriptionCount(const QByteArray& serviceName, const QByteArray& signalName) const
-{
-    int count = 0;
-    for (const Subscription& s : m_subscriptions)
-        if (s.service == serviceName && s.signal == signalName && s.receiver)
-            ++count;
-    return count;
-}

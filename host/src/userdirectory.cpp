@@ -16,7 +16,6 @@ std::wstring HostChannelUser::getStringProperty(std::uint16_t id)
 
 const char* HostChannelUser::getBlobProperty(std::uint16_t id, std::uint32_t* length)
 {
-    ++m_blobReads;
     const auto found = m_blobs.find(id);
     if (found == m_blobs.end()) {
         if (length)

@@ -83,20 +83,24 @@ QString CommonDownload::getImgPath(quint32 uid, const QString& key, const QStrin
 
 void CommonDownload::_downloadFile()
 {
-    // A request the HTTP manager refuses at once never completes; it counts as failed,
-    // or the queue would stay busy for good.
-    while (!m_queue.isEmpty()) {
-        const DownloadItem& item = m_queue.first();
-        GLOG(kLogInfo, "CommonDownload::_downloadFile")
-            << "download file url = " << item.url << " key = " << item.key << " id " << item.uid;
-        m_pResponse = KTHttpManager::get(glimmerix::newPictureRequest(item.url), this, "onFileDownloadDone(bool)");
-        if (m_pResponse)
-            return;
-        GLOG(kLogInfo, "CommonDownload::onFileDownloadDone") << "download failed";
-        GLOG(kLogWarn, "CommonDownload::onFileDownloadDone")
-            << "download failed: " << item.url << ": refused by the HTTP manager";
-        dropFirst();
-    }
+    m_pResponse = glimmerix::startNextPicture(
+        this, "onFileDownloadDone(bool)",
+        [this]() -> std::optional<QString> {
+            if (m_queue.isEmpty())
+                return std::nullopt;
+            const DownloadItem& item = m_queue.first();
+            GLOG(kLogInfo, "CommonDownload::_downloadFile")
+                << "download file url = " << item.url << " key = " << item.key << " id " << item.uid;
+            return item.url;
+        },
+        [this](const QString& url) {
+            GLOG(kLogInfo, "CommonDownload::onFileDownloadDone") << "download failed";
+            GLOG(kLogWarn, "CommonDownload::onFileDownloadDone")
+                << "download failed: " << url << ": refused by the HTTP manager";
+            dropFirst();
+        });
+    if (m_pResponse)
+        return;
     m_busy = false;
     GLOG(kLogInfo, "CommonDownload::_downloadFile") << "download list is null end download";
 }
@@ -190,6 +194,18 @@ KTHttpRequest* newPictureRequest(const QString& url)
     return request;
 }
 
+KTHttpResponse* startNextPicture(QObject* receiver, const char* slot,
+                                 const std::function<std::optional<QString>()>& next,
+                                 const std::function<void(const QString& url)>& refused)
+{
+    for (std::optional<QString> url = next(); url; url = next()) {
+        if (KTHttpResponse* response = KTHttpManager::get(newPictureRequest(*url), receiver, slot))
+            return response;
+        refused(*url);
+    }
+    return nullptr;
+}
+
 QString pictureRefusal(const QByteArray& body)
 {
     if (body.isEmpty())
@@ -232,12 +248,10 @@ void removeFile(const QString& folder, const QRegularExpression& rx)
     if (!dir.exists())
         return;
     const QRegularExpression whole(QRegularExpression::anchoredPattern(rx.pattern()), rx.patternOptions());
-    const QFileInfoList entries = dir.entryInfoList(QDir::AllEntries, QDir::Name | QDir::IgnoreCase);
+    const QFileInfoList entries =
+        dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo& entry : entries) {
-        const QString name = entry.fileName();
-        if (name == QLatin1String(".") || name == QLatin1String(".."))
-            continue;
-        if (!whole.match(name).hasMatch())
+        if (!whole.match(entry.fileName()).hasMatch())
             continue;
         const QString path = entry.absoluteFilePath();
         if (entry.isSymLink()) {

@@ -10,6 +10,9 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
+#include <optional>
+
 // One medal or car picture waiting in the downloader's queue.
 struct DownloadItem
 {
@@ -94,6 +97,15 @@ namespace glimmerix {
 // per address (cacheFileNameForUrl), failing when it misses the picture deadline
 // (NetworkSettings), and kept only when it is a picture (pictureRefusal).
 KTHttpRequest* newPictureRequest(const QString& url);
+
+// Starts the next download of a queue fetched one picture at a time: next() answers the
+// first queued address, none when the queue is empty. A request the HTTP manager refuses
+// at once never completes, so it counts as failed: refused(url) drops it and says so, and
+// the next one is tried. Answers the response of the download started, null when the
+// queue ran empty.
+KTHttpResponse* startNextPicture(QObject* receiver, const char* slot,
+                                 const std::function<std::optional<QString>()>& next,
+                                 const std::function<void(const QString& url)>& refused);
 
 // Why a body is no picture: empty, of no known image format, or not decoding; empty
 // when it is one.

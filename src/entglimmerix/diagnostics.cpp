@@ -38,7 +38,7 @@ public:
 IGlimmerixDiagnostics* diagnostics()
 {
     static ComponentDiagnostics s_diagnostics;
-    return qEnvironmentVariable("GLIMMERIX_DIAGNOSTICS") == QLatin1String("1") ? &s_diagnostics : nullptr;
+    return &s_diagnostics;
 }
 
 } // namespace glimmerix

@@ -4,8 +4,8 @@
 
 namespace glimmerix {
 
-// The component's diagnostics interface (one object, never freed by reference
-// counting), or null unless GLIMMERIX_DIAGNOSTICS=1 is in the environment.
+// The component's diagnostics interface: one object, never freed by reference counting.
+// Built only with the CMake option GLIMMERIX_DIAGNOSTICS.
 IGlimmerixDiagnostics* diagnostics();
 
 } // namespace glimmerix

@@ -1,6 +1,7 @@
 #include "entprotocol.h"
 
 #include "datetimetext.h"
+#include "decimaltext.h"
 #include "entryapi.h"
 #include "logstream.h"
 #include "networksettings.h"
@@ -12,29 +13,15 @@
 #include "protocol/lightread.h"
 
 #include <QDateTime>
-#include <QRegularExpression>
 #include <QStringList>
 
 namespace {
 
 constexpr std::uint32_t kTicketCookie = 30028;
-// The backend simulator's TLS and plain addresses as it is started for the defaults
-// (glimmerix-backend --http 127.0.0.1:18080 --https 127.0.0.1:18443).
-constexpr char kDefaultTlsServiceHost[] = "127.0.0.1:18443";
-constexpr char kDefaultPlainServiceHost[] = "127.0.0.1:18080";
-constexpr char kLevelHostVariable[] = "GLIMMERIX_LEVEL_HOST";
-constexpr char kLoginHostVariable[] = "GLIMMERIX_LOGIN_HOST";
 constexpr char kChannelServiceName[] = "ChannelService";
 constexpr qsizetype kLoggedReplyCharacters = 4096;
 // Set on each level request: the user its reply answers.
 constexpr char kRequestedUidProperty[] = "glimmerixRequestedUid";
-
-quint32 unsignedDecimal(const QString& text)
-{
-    bool ok = false;
-    const quint32 value = text.toUInt(&ok, 10);
-    return ok ? value : 0;
-}
 
 // "yyyy-MM-dd HH:mm:ss" rewritten as "yyyy/M/d", empty when the text does not match.
 QString endDate(const QString& text)
@@ -111,15 +98,9 @@ EntProtocol::EntProtocol(IKTComRoot* root, MiniCardMgr* miniCardMgr, OnAirCardMg
     , m_pMiniCardMgr(miniCardMgr)
     , m_pOnAirCardMgr(onAirCardMgr)
     , m_scheme(NetworkSettings::current().serviceScheme())
-    , m_levelHost(glimmerix::hostSetting(kLevelHostVariable, defaultServiceHost()))
-    , m_loginHost(glimmerix::hostSetting(kLoginHostVariable, defaultServiceHost()))
+    , m_levelHost(NetworkSettings::current().webHost(WebHost::LevelService))
+    , m_loginHost(NetworkSettings::current().webHost(WebHost::LoginService))
 {
-}
-
-QString EntProtocol::defaultServiceHost()
-{
-    return QString::fromLatin1(NetworkSettings::current().plainHttp ? kDefaultPlainServiceHost
-                                                                    : kDefaultTlsServiceHost);
 }
 
 EntProtocol::~EntProtocol()
@@ -280,21 +261,6 @@ void EntProtocol::onTicketArriveSignal(uint cookie, std::wstring ticket)
 
 namespace glimmerix {
 
-QString hostSetting(const char* variable, const QString& fallback)
-{
-    const QString value = qEnvironmentVariable(variable).trimmed();
-    if (value.isEmpty())
-        return fallback;
-    // A host name or address and an optional port, nothing that could change the path.
-    static const QRegularExpression hostPort(
-        QStringLiteral("^(\\[[0-9A-Fa-f:.]+\\]|[A-Za-z0-9](?:[A-Za-z0-9.-]*[A-Za-z0-9])?)(:[0-9]{1,5})?$"));
-    if (!hostPort.match(value).hasMatch()) {
-        GLOG(kLogWarn, "glimmerix::hostSetting") << variable << " is not host[:port], using " << fallback;
-        return fallback;
-    }
-    return value;
-}
-
 bool parseLevelReply(const QString& text, UID_T uid, LevelOrderInfo& out)
 {
     KTJsonDocument document;
@@ -328,16 +294,16 @@ bool parseLevelReply(const QString& text, UID_T uid, LevelOrderInfo& out)
             continue;
         const QString name = field.name();
         if (name == QLatin1String("noble")) {
-            noble = unsignedDecimal(field.value());
+            noble = glimmerix::decimalOrZero<quint32>(field.value());
         } else if (name == QLatin1String("expire_date")) {
             expireDate = endDate(field.value());
         } else if (name == QLatin1String("is_singer") && field.value() == QLatin1String("false")) {
             isSinger = false;
             break;
         } else if (name == QLatin1String("max_level")) {
-            maxLevel = unsignedDecimal(field.value());
+            maxLevel = glimmerix::decimalOrZero<quint32>(field.value());
         } else if (name == QLatin1String("min_level")) {
-            minLevel = unsignedDecimal(field.value());
+            minLevel = glimmerix::decimalOrZero<quint32>(field.value());
         }
     }
     out.uid = static_cast<quint32>(uid);

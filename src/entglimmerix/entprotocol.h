@@ -78,10 +78,8 @@ public:
     // Queues the page and asks for a login ticket; the ticket's arrival opens it.
     void openUrlWithTicket(const QString& url);
 
-    // Settings read at load (host[:port] each, and the scheme of both services).
+    // The scheme of both services, as the settings read at load give it.
     QString serviceScheme() const { return m_scheme; }
-    QString levelServiceHost() const { return m_levelHost; }
-    QString loginServiceHost() const { return m_loginHost; }
 
     // The jump address for a page and a ticket; the page is percent-encoded from UTF-8.
     std::wstring jumpAddress(const QString& url, const std::wstring& ticket) const;
@@ -98,7 +96,6 @@ public Q_SLOTS:
 private:
     void _initZQUDBTicketPtr();
     bool initChannelSig();
-    static QString defaultServiceHost();
 
     comptr<IKTComRoot> m_pComRoot;
     comptr<IZQDebusHelper> m_pDebusHelper;
@@ -116,9 +113,6 @@ private:
 };
 
 namespace glimmerix {
-
-// A host[:port] setting from the environment, or fallback when unset or malformed.
-QString hostSetting(const char* variable, const QString& fallback);
 
 // Walks a level service answer for the user; false when it is not shaped as expected.
 bool parseLevelReply(const QString& text, UID_T uid, LevelOrderInfo& out);

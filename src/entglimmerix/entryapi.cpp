@@ -1,9 +1,12 @@
 #include "entryapi.h"
 
 #include "componenttranslation.h"
-#include "diagnostics.h"
 #include "logstream.h"
 #include "modulemgr.h"
+
+#ifdef GLIMMERIX_DIAGNOSTICS
+#include "diagnostics.h"
+#endif
 
 #include <new>
 
@@ -41,11 +44,15 @@ public:
             part->addRef();
             return true;
         }
-        // Only for a host that switched diagnostics on (its scenarios); see diagnostics.h.
-        IGlimmerixDiagnostics* diagnostics =
-            isSameKtId(iid, IGlimmerixDiagnostics_UUID) ? glimmerix::diagnostics() : nullptr;
-        *out = diagnostics;
-        return diagnostics != nullptr;
+#ifdef GLIMMERIX_DIAGNOSTICS
+        // Only in a build with the diagnostics interface (the reference host's scenarios).
+        if (isSameKtId(iid, IGlimmerixDiagnostics_UUID)) {
+            *out = glimmerix::diagnostics();
+            return true;
+        }
+#endif
+        *out = nullptr;
+        return false;
     }
 };
 

@@ -1,5 +1,6 @@
 #include "glimmerixhandle.h"
 
+#include "decimaltext.h"
 #include "entryapi.h"
 #include "logstream.h"
 
@@ -87,10 +88,7 @@ void GlimmerixHandle::onVideoStreamState(const QString& args)
             QString element;
             if (!json.getarray(key, i, element))
                 continue;
-            bool ok = false;
-            quint32 id = element.toUInt(&ok, 10);
-            if (!ok)
-                id = 0;
+            const quint32 id = glimmerix::decimalOrZero<quint32>(element);
             GLOG(kLogInfo, "GlimmerixHandle::onVideoStreamState") << "MultiVideo id [" << i << "] = " << id;
             users.append(UID_T(id));
         }

@@ -3,9 +3,18 @@
 #include "logstream.h"
 #include "onaircardrecords.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 constexpr char kTag[] = "NetworkSettings::fromEnvironment";
+// The backend simulator's TLS and plain addresses as it is started for the defaults
+// (glimmerix-backend --http 127.0.0.1:18080 --https 127.0.0.1:18443).
+constexpr char kDefaultTlsHost[] = "127.0.0.1:18443";
+constexpr char kDefaultPlainHost[] = "127.0.0.1:18080";
+// By WebHost.
+constexpr const char* kWebHostVariables[] = {"GLIMMERIX_LEVEL_HOST", "GLIMMERIX_LOGIN_HOST", "GLIMMERIX_MAIN_SITE_HOST",
+                                             "GLIMMERIX_MOBILE_SITE_HOST", "GLIMMERIX_FEEDBACK_SITE_HOST"};
 
 NetworkSettings& currentSettings()
 {
@@ -25,6 +34,21 @@ int boundedSetting(const char* variable, int fallback, int least, int most)
     GLOG(kLogWarn, kTag) << variable << " is not a whole number from " << least << " to " << most << ", using "
                          << fallback;
     return fallback;
+}
+
+QString hostSetting(const char* variable, const QString& fallback)
+{
+    const QString value = qEnvironmentVariable(variable).trimmed();
+    if (value.isEmpty())
+        return fallback;
+    // A host name or address and an optional port, nothing that could change the path.
+    static const QRegularExpression hostPort(
+        QStringLiteral("^(\\[[0-9A-Fa-f:.]+\\]|[A-Za-z0-9](?:[A-Za-z0-9.-]*[A-Za-z0-9])?)(:[0-9]{1,5})?$"));
+    if (!hostPort.match(value).hasMatch()) {
+        GLOG(kLogWarn, "glimmerix::hostSetting") << variable << " is not host[:port], using " << fallback;
+        return fallback;
+    }
+    return value;
 }
 
 } // namespace
@@ -56,4 +80,13 @@ const NetworkSettings& NetworkSettings::current()
 QString NetworkSettings::serviceScheme() const
 {
     return plainHttp ? QStringLiteral("http") : QStringLiteral("https");
+}
+
+QString NetworkSettings::webHost(WebHost host) const
+{
+    const bool service = host == WebHost::LevelService || host == WebHost::LoginService;
+    // The mobile site's activity pages are plain http whatever the services use.
+    const bool plain = host == WebHost::MobileSite || (service && plainHttp);
+    return hostSetting(kWebHostVariables[static_cast<int>(host)],
+                       QString::fromLatin1(plain ? kDefaultPlainHost : kDefaultTlsHost));
 }

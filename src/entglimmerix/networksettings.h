@@ -2,10 +2,13 @@
 
 #include <QString>
 
-// How the component uses the network, from the environment at each load
-// (docs/settings.md): the deadline of one picture download, how many medals one noble
-// answer may bring, and whether the level service and the logged-in jump may go over
-// plain http.
+// The web hosts the component reaches; each is a setting of its own.
+enum class WebHost { LevelService, LoginService, MainSite, MobileSite, FeedbackSite };
+
+// How the component uses the network, from the environment (docs/settings.md): read at
+// each load, the deadline of one picture download, how many medals one noble answer may
+// bring, and whether the level service and the logged-in jump may go over plain http;
+// read when asked, the web hosts.
 struct NetworkSettings
 {
     static constexpr int kDefaultPictureDeadlineMs = 15000;
@@ -31,4 +34,10 @@ struct NetworkSettings
 
     // "https", or "http" with plainHttp.
     QString serviceScheme() const;
+
+    // A web host's setting, HOST[:PORT], read from its variable now: the level data
+    // service reads the services' when it is made, a card window the sites' when it is
+    // made. Unset or malformed, the default: the backend simulator's TLS address, its
+    // plain one for the mobile site and, with plainHttp, for the services.
+    QString webHost(WebHost host) const;
 };

@@ -3,6 +3,7 @@
 #include "GlimmerixProtocol.h"
 #include "cardtext.h"
 #include "commondownload.h"
+#include "decimaltext.h"
 #include "entryapi.h"
 #include "glimmerixhandle.h"
 #include "glimmerixonair.h"
@@ -398,10 +399,7 @@ void OnAirCardMgr::onDownloadDoneSig(UID_T, QString imgKey, QString, QString img
     const QStringList parts = imgKey.split(QLatin1Char('_'), Qt::KeepEmptyParts);
     if (parts.size() != 2)
         return;
-    bool ok = false;
-    quint32 id = parts.at(1).toUInt(&ok, 10);
-    if (!ok)
-        id = 0;
+    const quint32 id = glimmerix::decimalOrZero<quint32>(parts.at(1));
     if (parts.at(0) == QLatin1String("medalImageSmall")) {
         m_medalInfoMap[id].imagePath = imgPath;
         const NobleInfo* card = requestedCardNobleInfo();
@@ -629,11 +627,9 @@ void OnAirCardMgr::_cleanImageCache()
         GLOG(kLogWarn, "OnAirCardMgr::_cleanImageCache")
             << "picture folder passes through a symbolic link, not cleaned: " << link;
     } else if (dir.exists()) {
-        const QFileInfoList entries = dir.entryInfoList(QDir::AllEntries, QDir::Name | QDir::IgnoreCase);
+        const QFileInfoList entries =
+            dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
         for (const QFileInfo& entry : entries) {
-            const QString name = entry.fileName();
-            if (name == QLatin1String(".") || name == QLatin1String(".."))
-                continue;
             if (entry.isSymLink())
                 GLOG(kLogWarn, "OnAirCardMgr::_cleanImageCache")
                     << "removing a symbolic link, its target is left alone: " << entry.absoluteFilePath();

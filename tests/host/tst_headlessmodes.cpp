@@ -36,6 +36,17 @@ private Q_SLOTS:
         QTest::newRow("host --smoke") << host << QStringList{QStringLiteral("--smoke")} << 0
                                       << "onLoad: true, onUnLoad: true";
         QTest::newRow("host --help") << host << QStringList{QStringLiteral("--help")} << 0 << "--scenario";
+        // The backend options both programs share, and read alike.
+        QTest::newRow("host, an HTTP address without a backend")
+            << host
+            << QStringList{QStringLiteral("--smoke"), QStringLiteral("--backend-http"),
+                           QStringLiteral("http://127.0.0.1:1")}
+            << 2 << "--backend-http and --backend-https need --backend";
+        QTest::newRow("sandbox, an HTTP address without a backend")
+            << sandbox
+            << QStringList{QStringLiteral("--write-data"), QStringLiteral("{folder}/channel.json"),
+                           QStringLiteral("--backend-http"), QStringLiteral("http://127.0.0.1:1")}
+            << 2 << "--backend-http and --backend-https need --backend";
     }
 
     void runWithoutADisplay()
@@ -57,7 +68,7 @@ private Q_SLOTS:
         QVERIFY2(process.exitStatus() == QProcess::NormalExit, qPrintable(output.right(2000)));
         QCOMPARE(process.exitCode(), exitCode);
         QVERIFY2(output.contains(says), qPrintable(output.right(2000)));
-        if (arguments.contains(QStringLiteral("--write-data"))) {
+        if (exitCode == 0 && arguments.contains(QStringLiteral("--write-data"))) {
             QFile written(folder.filePath(QStringLiteral("channel.json")));
             QVERIFY(written.open(QIODevice::ReadOnly));
             QVERIFY(QJsonDocument::fromJson(written.readAll()).object().contains(QLatin1String("users")));

@@ -253,10 +253,10 @@ private Q_SLOTS:
         std::unique_ptr<KivFrameWindow> window(creator->createFromXml(path, QStringLiteral("Card"), nullptr));
         QVERIFY(window);
         QCOMPARE(window->objectName(), QStringLiteral("Card"));
-        QVERIFY(kit.componentLevelService().layoutErrors().isEmpty());
+        QVERIFY(kit.componentLevelService().uiCreator().layoutErrors().isEmpty());
 
         QVERIFY(!creator->createFromXml(dir.filePath(QStringLiteral("missing.xml")), QString(), nullptr));
-        QCOMPARE(kit.componentLevelService().layoutErrors().size(), 1);
+        QCOMPARE(kit.componentLevelService().uiCreator().layoutErrors().size(), 1);
     }
 
     void userRowsHandBlobsOutInPlace()

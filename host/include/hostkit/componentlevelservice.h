@@ -1,13 +1,12 @@
 #pragma once
 
 #include "hostkit/comobject.h"
+#include "hostkit/uicreator.h"
 
 #include "hostapi/commonservices.h"
 
-#include <QList>
 #include <QObject>
 #include <QString>
-#include <QStringList>
 
 #include <functional>
 
@@ -24,13 +23,16 @@ Q_SIGNALS:
     void ticketAction(int scene, int actionType, const QString& data);
 };
 
-// "com.zq.commoncomponentlevelservice": the UI creator (the toolkit's layout
-// reader), login tickets and ticket actions.
+// "com.zq.commoncomponentlevelservice": the UI creator (uicreator.h), login tickets and
+// ticket actions.
 class HostComponentLevelService : public ComObject<IZQUICreator, IZQUDBTicket, IZQTicket>
 {
 public:
     // IZQUICreator
-    KivFrameWindow* createFromXml(const QString& layoutPath, const QString& name, QWidget* parent) override;
+    KivFrameWindow* createFromXml(const QString& layoutPath, const QString& name, QWidget* parent) override
+    {
+        return m_uiCreator.createFromXml(layoutPath, name, parent);
+    }
 
     // IZQUDBTicket: each request is answered later, from the event loop, with the
     // same cookie and a ticket not handed out before (unless answering is off).
@@ -41,27 +43,21 @@ public:
     bool connectSignal(const char* signal, QObject* receiver, const char* slot, int type) override;
 
     HostTicketActions& ticketActions() { return m_actions; }
-    const QList<std::uint32_t>& ticketRequests() const { return m_ticketRequests; }
     // Sees each ticket request with the ticket that will answer it (empty when none will).
     void setTicketObserver(std::function<void(std::uint32_t cookie, const QString& ticket)> observer)
     {
         m_ticketObserver = std::move(observer);
     }
-    // The last ticket handed out, empty before the first.
-    QString lastTicket() const { return m_lastTicket; }
     // Whether requests are answered on their own (on by default).
     void setAnswersTickets(bool answers) { m_answersTickets = answers; }
     // Raises the ticket-arrived signal now, with any cookie and ticket.
     void deliverTicket(std::uint32_t cookie, const QString& ticket) { m_ticketArrived(cookie, ticket.toStdWString()); }
-    // Errors of the layout reader, one per failed createFromXml.
-    const QStringList& layoutErrors() const { return m_layoutErrors; }
+    const HostUiCreator& uiCreator() const { return m_uiCreator; }
 
 private:
     sigslot::signal2<std::uint32_t, const std::wstring&> m_ticketArrived;
     HostTicketActions m_actions;
-    QList<std::uint32_t> m_ticketRequests;
-    QString m_lastTicket;
-    QStringList m_layoutErrors;
+    HostUiCreator m_uiCreator;
     std::uint32_t m_ticketSerial = 0;
     bool m_answersTickets = true;
     std::function<void(std::uint32_t, const QString&)> m_ticketObserver;

@@ -26,7 +26,6 @@ public:
     void removeService(const std::string& serviceId);
     comptr<IUnk> service(const std::string& serviceId) const;
     void setServiceFactory(const std::string& serviceId, Factory factory);
-    void removeServiceFactory(const std::string& serviceId);
 
     void setComponentInfo(std::uint32_t componentId, std::uint32_t version);
     // Whether queryInterface answers IKTComponentMiscInfo / IKTComponentLevel.

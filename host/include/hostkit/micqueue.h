@@ -28,8 +28,6 @@ public:
     void raiseAdd() { Q_EMIT maixuAdd(m_users); }
     void raiseMaiTurn(quint32 seconds) { Q_EMIT maixuMaiTurn(m_holder, seconds); }
 
-    int receiverCount(const char* signal) const { return receivers(signal); }
-
 Q_SIGNALS:
     void maixuMaiTurn(UID_T uid, quint32 seconds);
     void maixuAdd(QList<UID_T> uids);

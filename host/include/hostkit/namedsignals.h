@@ -21,8 +21,6 @@ public:
     // were invoked. A slot may subscribe or unsubscribe while this runs.
     int raise(const QByteArray& serviceName, const QByteArray& signalName);
 
-    int subscriptionCount(const QByteArray& serviceName, const QByteArray& signalName) const;
-
 private:
     struct Subscription
     {

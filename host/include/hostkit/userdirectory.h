@@ -31,14 +31,10 @@ public:
     void setBlobProperty(std::uint16_t id, std::string bytes);
     void removeProperty(std::uint16_t id);
 
-    // Calls of getBlobProperty so far.
-    int blobReads() const { return m_blobReads; }
-
 private:
     UID_T m_uid;
     std::map<std::uint16_t, std::wstring> m_strings;
     std::map<std::uint16_t, std::string> m_blobs;
-    int m_blobReads = 0;
 };
 
 // The channel's users by id, with the two properties the component reads:

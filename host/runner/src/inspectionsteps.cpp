@@ -33,7 +33,8 @@ comptr<IGlimmerixDiagnostics> ScenarioRunner::componentDiagnostics(QString* erro
     if (entry && entry->queryInterface(IGlimmerixDiagnostics_UUID, &raw) && raw)
         diagnostics.adopt(static_cast<IGlimmerixDiagnostics*>(raw));
     else
-        *error = QStringLiteral("the component offers no diagnostics (load it first, with GLIMMERIX_DIAGNOSTICS=1)");
+        *error = QStringLiteral("the component offers no diagnostics (load it first; only a build with the CMake "
+                                "option GLIMMERIX_DIAGNOSTICS has them)");
     return diagnostics;
 }
 

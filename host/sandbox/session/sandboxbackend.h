@@ -1,5 +1,7 @@
 #pragma once
 
+#include "hostlauncher/launchedbackend.h"
+
 #include "glimmerixbackend/backendsimulator.h"
 
 #include <QDateTime>
@@ -10,33 +12,25 @@
 #include <array>
 #include <memory>
 
-// The backend the sandbox talks to: the simulator embedded in the process (the
-// default), which the host panel can stop, start again on the same ports and set
-// faults on; or one running elsewhere, known only by its addresses.
+// The backend the sandbox talks to (LaunchedBackend) as its panels see it: the embedded
+// simulator, which the host panel can stop, start again on the same ports and set faults
+// on, telling its watchers; or one running elsewhere.
 class SandboxBackend : public QObject
 {
     Q_OBJECT
 public:
-    // Embedded, serving data, on free loopback ports: the wire, HTTP, and HTTPS for
-    // the main site's pages.
-    static std::unique_ptr<SandboxBackend> embedded(const glimmerix::backend::BackendData& data, QString* error);
-    // Elsewhere: its wire address, HTTP base address ("http://HOST:PORT") and HTTPS base
-    // address; the two may be empty.
-    static std::unique_ptr<SandboxBackend> external(const QString& wireHost, quint16 wirePort, const QString& httpBase,
-                                                    const QString& httpsBase);
+    explicit SandboxBackend(std::unique_ptr<LaunchedBackend> launched);
     ~SandboxBackend() override;
 
-    bool isEmbedded() const { return m_simulator != nullptr; }
-    QString wireHost() const { return m_wireHost; }
-    quint16 wirePort() const { return m_wirePort; }
-    QString httpBase() const { return m_httpBase; }
+    bool isEmbedded() const { return m_launched->isEmbedded(); }
+    QString wireHost() const { return m_launched->wireHost(); }
+    quint16 wirePort() const { return m_launched->wirePort(); }
+    QString httpBase() const { return m_launched->httpBase(); }
     // "https://HOST:PORT", empty when there is none.
-    QString httpsBase() const { return m_httpsBase; }
-    // "embedded, wire 127.0.0.1:40001, http http://127.0.0.1:40002, https https://..." or the external form.
-    QString description() const;
-
+    QString httpsBase() const { return m_launched->httpsBase(); }
+    QString description() const { return m_launched->description(); }
     // The embedded simulator, null for an external backend.
-    glimmerix::backend::BackendSimulator* simulator() const { return m_simulator.get(); }
+    glimmerix::backend::BackendSimulator* simulator() const { return m_launched->simulator(); }
 
     // Embedded only: whether it serves. Stopping closes every connection; starting
     // listens on the same ports again. False with a message when that fails.
@@ -65,17 +59,9 @@ Q_SIGNALS:
     void faultsChanged();
 
 private:
-    SandboxBackend() = default;
     // Updates the times the kinds went on and tells the watchers.
     void noteFaults();
 
-    std::unique_ptr<glimmerix::backend::BackendSimulator> m_simulator;
-    glimmerix::backend::Endpoint m_wireEndpoint;
-    glimmerix::backend::Endpoint m_httpEndpoint;
-    glimmerix::backend::Endpoint m_httpsEndpoint;
-    QString m_wireHost;
-    quint16 m_wirePort = 0;
-    QString m_httpBase;
-    QString m_httpsBase;
+    std::unique_ptr<LaunchedBackend> m_launched;
     std::array<QDateTime, glimmerix::backend::kRequestKindCount> m_faultSince;
 };

@@ -33,32 +33,9 @@ MainWindow::MainWindow(SandboxSession& session, QWidget* parent)
     setObjectName(QStringLiteral("sandboxWindow"));
     setWindowTitle(QStringLiteral("glimmerix sandbox: channel %1").arg(SampleChannel::kChannelId));
 
-    auto* top = new QSplitter(Qt::Horizontal, this);
-    top->addWidget(buildChannelSide());
-    top->addWidget(buildStage());
-    m_panel = new HostPanel(session, this);
-    auto* panelScroll = new QScrollArea(this);
-    panelScroll->setWidget(m_panel);
-    panelScroll->setWidgetResizable(true);
-    top->addWidget(panelScroll);
-    top->setStretchFactor(0, 3);
-    top->setStretchFactor(1, 2);
-    top->setStretchFactor(2, 2);
-
-    auto* panes = new QTabWidget(this);
-    panes->setObjectName(QStringLiteral("panes"));
-    m_log = new LogPane(session.signalsOfKit(), panes);
-    m_wire = new WirePane(session.signalsOfKit(), panes);
-    m_links = new LinksPane(session.links(), panes);
-    panes->addTab(m_log, QStringLiteral("Log"));
-    panes->addTab(m_wire, QStringLiteral("Wire"));
-    panes->addTab(m_links, QStringLiteral("Links"));
-    // A page that no browser shows is shown here.
-    connect(&session.links(), &LinkDesk::notShown, panes, [panes, this] { panes->setCurrentWidget(m_links); });
-
     auto* split = new QSplitter(Qt::Vertical, this);
-    split->addWidget(top);
-    split->addWidget(panes);
+    split->addWidget(buildTop());
+    split->addWidget(buildPanes());
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 2);
     setCentralWidget(split);
@@ -66,32 +43,71 @@ MainWindow::MainWindow(SandboxSession& session, QWidget* parent)
     buildMenus();
     m_status = new ConnectionStatus(session, this);
     statusBar()->addWidget(m_status, 1);
-
-    // Repaint requests of the handlers reach the rows; a repaint of the whole
-    // viewport paints only the visible rows.
-    connect(&session.signalsOfKit(), &KitSignals::repaintRequested, this, [this](IndicatorView view) {
-        if (view == IndicatorView::UserList)
-            m_tree->viewport()->update();
-        else if (view == IndicatorView::MicQueue)
-            m_micQueue->viewport()->update();
-        else
-            m_onAir->update();
-    });
-    const auto repaintAll = [this] {
-        m_tree->viewport()->update();
-        m_micQueue->viewport()->update();
-        m_onAir->update();
-    };
-    connect(&session, &SandboxSession::channelChanged, this, [this, repaintAll] {
-        placeLoggedInUser();
-        repaintAll();
-    });
-    connect(&session, &SandboxSession::loggedInUserChanged, this, &MainWindow::placeLoggedInUser);
-    connect(&session, &SandboxSession::loadedChanged, this, repaintAll);
-    connect(&session, &SandboxSession::videoTogetherChanged, this, repaintAll);
+    watchRepaints();
     placeLoggedInUser();
 
     session.kit().channelService().setWindow(this);
+}
+
+QWidget* MainWindow::buildTop()
+{
+    auto* top = new QSplitter(Qt::Horizontal, this);
+    top->addWidget(buildChannelSide());
+    top->addWidget(buildStage());
+    m_panel = new HostPanel(m_session, this);
+    auto* panelScroll = new QScrollArea(this);
+    panelScroll->setWidget(m_panel);
+    panelScroll->setWidgetResizable(true);
+    top->addWidget(panelScroll);
+    top->setStretchFactor(0, 3);
+    top->setStretchFactor(1, 2);
+    top->setStretchFactor(2, 2);
+    return top;
+}
+
+QWidget* MainWindow::buildPanes()
+{
+    auto* panes = new QTabWidget(this);
+    panes->setObjectName(QStringLiteral("panes"));
+    m_log = new LogPane(m_session.signalsOfKit(), panes);
+    m_wire = new WirePane(m_session.signalsOfKit(), panes);
+    m_links = new LinksPane(m_session.links(), panes);
+    panes->addTab(m_log, QStringLiteral("Log"));
+    panes->addTab(m_wire, QStringLiteral("Wire"));
+    panes->addTab(m_links, QStringLiteral("Links"));
+    // A page that no browser shows is shown here.
+    connect(&m_session.links(), &LinkDesk::notShown, panes, [panes, this] { panes->setCurrentWidget(m_links); });
+    return panes;
+}
+
+void MainWindow::watchRepaints()
+{
+    connect(&m_session.signalsOfKit(), &KitSignals::repaintRequested, this, &MainWindow::repaintView);
+    connect(&m_session, &SandboxSession::channelChanged, this, [this] {
+        placeLoggedInUser();
+        repaintAll();
+    });
+    connect(&m_session, &SandboxSession::loggedInUserChanged, this, &MainWindow::placeLoggedInUser);
+    connect(&m_session, &SandboxSession::loadedChanged, this, &MainWindow::repaintAll);
+    connect(&m_session, &SandboxSession::videoTogetherChanged, this, &MainWindow::repaintAll);
+}
+
+// A repaint of the whole viewport paints only the visible rows.
+void MainWindow::repaintView(IndicatorView view)
+{
+    if (view == IndicatorView::UserList)
+        m_tree->viewport()->update();
+    else if (view == IndicatorView::MicQueue)
+        m_micQueue->viewport()->update();
+    else
+        m_onAir->update();
+}
+
+void MainWindow::repaintAll()
+{
+    m_tree->viewport()->update();
+    m_micQueue->viewport()->update();
+    m_onAir->update();
 }
 
 MainWindow::~MainWindow()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "hostkit/indicatorregistry.h"
+
 #include <QMainWindow>
 
 class ChannelTreeModel;
@@ -41,9 +43,17 @@ Q_SIGNALS:
     void quitRequested();
 
 private:
+    // The channel side, the stage and the host panel, side by side.
+    QWidget* buildTop();
+    // The log, wire and links panes.
+    QWidget* buildPanes();
     void buildMenus();
     QWidget* buildChannelSide();
     QWidget* buildStage();
+    // The handlers' repaint requests and the session's changes reach the rows.
+    void watchRepaints();
+    void repaintView(IndicatorView view);
+    void repaintAll();
     void placeLoggedInUser();
 
     SandboxSession& m_session;

@@ -2,9 +2,9 @@
 
 // What the component shows of itself to a host that asks: the state of its card data
 // as one JSON object, and its own page opening (the one its card's buttons use). The
-// reference host's scenarios read it; the component answers the interface only when
-// GLIMMERIX_DIAGNOSTICS=1 was in the environment at load, and otherwise answers exactly
-// its three entry identifiers.
+// reference host's scenarios read it; only a component built with the CMake option
+// GLIMMERIX_DIAGNOSTICS answers the interface, any other answers exactly its three entry
+// identifiers.
 
 #include "hostapi/iunk.h"
 

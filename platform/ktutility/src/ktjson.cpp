@@ -62,33 +62,9 @@ private:
     {
         const QChar c = peek();
         const qsizetype start = m_pos;
-        if (c == u'{') {
-            node.type = json_object;
-            ++m_pos;
-            while (peek() != u'}') {
-                Node member;
-                member.name = readString();
-                peek(); // before ':'
-                ++m_pos;
-                readValue(member);
-                node.children.push_back(std::move(member));
-                if (peek() == u',')
-                    ++m_pos;
-            }
-            ++m_pos;
-            node.textStart = start;
-            node.textLength = m_pos - start;
-        } else if (c == u'[') {
-            node.type = json_array;
-            ++m_pos;
-            while (peek() != u']') {
-                Node element;
-                readValue(element);
-                node.children.push_back(std::move(element));
-                if (peek() == u',')
-                    ++m_pos;
-            }
-            ++m_pos;
+        if (c == u'{' || c == u'[') {
+            node.type = c == u'{' ? json_object : json_array;
+            readChildren(node, c == u'{' ? u'}' : u']', c == u'{');
             node.textStart = start;
             node.textLength = m_pos - start;
         } else if (c == u'"') {
@@ -105,6 +81,25 @@ private:
                 ++m_pos;
             node.value = m_text.mid(start, m_pos - start);
         }
+    }
+
+    // An object's members (named) or an array's elements, up to and past closing.
+    void readChildren(Node& node, char16_t closing, bool named)
+    {
+        ++m_pos;
+        while (peek() != closing) {
+            Node child;
+            if (named) {
+                child.name = readString();
+                peek(); // before ':'
+                ++m_pos;
+            }
+            readValue(child);
+            node.children.push_back(std::move(child));
+            if (peek() == u',')
+                ++m_pos;
+        }
+        ++m_pos;
     }
 
     QString readString()

@@ -23,6 +23,12 @@ constexpr char kUnpackErrorModule[] = "CGlimmerixProtocol_UnpackError";
 constexpr std::uint16_t kSingerLevelKey = 20;
 constexpr std::uint16_t kNobleLevelKey = 53;
 
+void logUnpackError(std::uint32_t maxType, std::uint32_t minType, const char* what)
+{
+    GLOG_MODULE(kUnpackErrorModule, kLogInfo, "CGlimmerixProtocol::onConnectionDataArrived")
+        << "maxType:" << maxType << " minType:" << minType << " UnpackError:" << what;
+}
+
 } // namespace
 
 void CGlimmerixProtocol::createInstance(IKTComRoot* root, OnAirCardMgr* cardMgr)
@@ -236,8 +242,7 @@ void CGlimmerixProtocol::onConnectionDataArrived(uint connId, const std::string&
     try {
         dispatch(connId, packet.maxType, packet.minType, packet.body());
     } catch (const sox::UnpackError& error) {
-        GLOG_MODULE(kUnpackErrorModule, kLogInfo, "CGlimmerixProtocol::onConnectionDataArrived")
-            << "maxType:" << packet.maxType << " minType:" << packet.minType << " UnpackError:" << error.what();
+        logUnpackError(packet.maxType, packet.minType, error.what());
     }
 }
 
@@ -261,6 +266,10 @@ void CGlimmerixProtocol::dispatch(uint connId, std::uint32_t maxType, std::uint3
         _OnResSingerActivityInfo(*activity);
     } else if (const auto* subscription = std::get_if<glimmerix::SubscribeAnswer>(&answer)) {
         _OnResSubscribeInfo(*subscription);
+        // An action that did not read stopped the answer where it stood, and is logged as
+        // an unreadable answer is.
+        if (!subscription->error.empty())
+            logUnpackError(maxType, minType, subscription->error.c_str());
     }
 }
 
@@ -343,10 +352,6 @@ void CGlimmerixProtocol::_OnResSubscribeInfo(const glimmerix::SubscribeAnswer& a
         if (m_pOnAirCardMgr)
             m_pOnAirCardMgr->OnResSubInfo(result);
     }
-    // An action that did not read stopped the answer where it stood, as an unreadable
-    // answer does.
-    if (!answer.error.empty())
-        throw sox::UnpackError(answer.error);
 }
 
 void CGlimmerixProtocol::insertDownloadQueue(const QString& url, UID_T uid)
@@ -364,22 +369,26 @@ void CGlimmerixProtocol::insertDownloadQueue(const QString& url, UID_T uid)
 
 void CGlimmerixProtocol::downloadNext()
 {
-    while (!m_downloadUrls.isEmpty() && !m_bDownloading) {
-        const QString url = m_downloadUrls.takeFirst();
-        // Named per address, as the medal and car pictures are: two photos whose
-        // addresses end alike keep two files.
-        m_pDownloadResponse = KTHttpManager::get(glimmerix::newPictureRequest(url), this, "DownloadFileDone(bool)");
-        if (m_pDownloadResponse) {
-            m_downloadingUrl = url;
-            m_bDownloading = true;
-            return;
-        }
-        // Refused at once, so no completion will come: count it as failed.
-        const UID_T user = m_downloadUsers.isEmpty() ? 0 : m_downloadUsers.takeFirst();
-        m_queuedPhotos.remove({url, user});
-        GLOG(kLogWarn, "CGlimmerixProtocol::DownloadFileDone") << "download user image failed";
-        logDownloadFailure(url, user, QStringLiteral("refused by the HTTP manager"));
-    }
+    if (m_bDownloading)
+        return;
+    // Named per address, as the medal and car pictures are: two photos whose addresses
+    // end alike keep two files.
+    m_pDownloadResponse = glimmerix::startNextPicture(
+        this, "DownloadFileDone(bool)",
+        [this]() -> std::optional<QString> {
+            return m_downloadUrls.isEmpty() ? std::nullopt : std::optional<QString>(m_downloadUrls.first());
+        },
+        [this](const QString& url) {
+            m_downloadUrls.removeFirst();
+            const UID_T user = m_downloadUsers.isEmpty() ? 0 : m_downloadUsers.takeFirst();
+            m_queuedPhotos.remove({url, user});
+            GLOG(kLogWarn, "CGlimmerixProtocol::DownloadFileDone") << "download user image failed";
+            logDownloadFailure(url, user, QStringLiteral("refused by the HTTP manager"));
+        });
+    if (!m_pDownloadResponse)
+        return;
+    m_downloadingUrl = m_downloadUrls.takeFirst();
+    m_bDownloading = true;
 }
 
 void CGlimmerixProtocol::DownloadFileDone(bool bSuccess)

@@ -1,6 +1,7 @@
 #include "cardanswers.h"
 
 #include "datetimetext.h"
+#include "decimaltext.h"
 #include "globaldef.h"
 
 #include "protocol/catalogue.h"
@@ -15,21 +16,6 @@ const std::string* findProperty(const sox::PropertyMap& props, std::uint32_t key
 {
     const auto it = props.find(key);
     return it == props.end() ? nullptr : &it->second;
-}
-
-// Decimal text; anything that is no number reads as 0.
-qint64 decimalText(const std::string& text)
-{
-    bool ok = false;
-    const qint64 value = QByteArray::fromStdString(text).toLongLong(&ok, 10);
-    return ok ? value : 0;
-}
-
-quint32 unsignedText(const std::string& text)
-{
-    bool ok = false;
-    const quint32 value = QByteArray::fromStdString(text).toUInt(&ok, 10);
-    return ok ? value : 0;
 }
 
 QString utf8Text(const std::string& text)
@@ -108,32 +94,32 @@ NobleAnswer readNobleAnswer(const std::string& body)
     record.uid = info.uid;
     const auto& props = info.props;
     if (const std::string* v = findProperty(props, sox::NOBLE_NOTICE_ENABLED))
-        record.noticeEnabled = decimalText(*v) != 0;
+        record.noticeEnabled = decimalOrZero<qint64>(*v) != 0;
     if (const std::string* v = findProperty(props, sox::NOBLE_SUBSCRIBED))
-        record.subscribed = decimalText(*v) != 0;
+        record.subscribed = decimalOrZero<qint64>(*v) != 0;
     if (const std::string* v = findProperty(props, sox::NOBLE_EXPIRE_DATE))
         record.expireDate = glimmerix::readLocalDateTime(utf8Text(*v)); // also in a skipped hour
     if (const std::string* v = findProperty(props, sox::NOBLE_NAME))
         record.nobleName = utf8Text(*v);
     if (const std::string* v = findProperty(props, sox::NOBLE_CAR_ID)) {
-        record.carId = unsignedText(*v);
+        record.carId = decimalOrZero<quint32>(*v);
         out.car.carId = record.carId;
     }
     if (const std::string* v = findProperty(props, sox::NOBLE_CAR_IMAGE_URL))
         out.car.imageUrl = utf8Text(*v);
     if (const std::string* v = findProperty(props, sox::NOBLE_PLATE_TYPE))
-        record.plateType = unsignedText(*v);
+        record.plateType = decimalOrZero<quint32>(*v);
     if (const std::string* v = findProperty(props, sox::NOBLE_PLATE_LEVEL))
-        record.plateLevel = unsignedText(*v);
+        record.plateLevel = decimalOrZero<quint32>(*v);
     if (const std::string* v = findProperty(props, sox::NOBLE_PLATE_NUMBER))
         record.plateNumber = utf8Text(*v);
     if (const std::string* v = findProperty(props, sox::NOBLE_CAR_STATE))
-        record.carState = unsignedText(*v);
+        record.carState = decimalOrZero<quint32>(*v);
 
     for (const auto& medalProps : info.medals) {
         MedalInfo medal;
         if (const std::string* v = findProperty(medalProps, sox::MEDAL_ID))
-            medal.medalId = unsignedText(*v);
+            medal.medalId = decimalOrZero<quint32>(*v);
         if (const std::string* v = findProperty(medalProps, sox::MEDAL_SMALL_IMAGE_URL))
             medal.smallImageUrl = utf8Text(*v);
         out.medals.append(medal);

@@ -1,26 +1,14 @@
 #include "cardsites.h"
 
-#include "entprotocol.h"
-
-namespace {
-
-constexpr char kMainSiteVariable[] = "GLIMMERIX_MAIN_SITE_HOST";
-constexpr char kMobileSiteVariable[] = "GLIMMERIX_MOBILE_SITE_HOST";
-constexpr char kFeedbackSiteVariable[] = "GLIMMERIX_FEEDBACK_SITE_HOST";
-// The backend simulator's HTTP and TLS addresses as it is started for the defaults
-// (glimmerix-backend --http 127.0.0.1:18080 --https 127.0.0.1:18443).
-constexpr char kDefaultPlainSiteHost[] = "127.0.0.1:18080";
-constexpr char kDefaultTlsSiteHost[] = "127.0.0.1:18443";
-
-} // namespace
+#include "networksettings.h"
 
 CardSites CardSites::fromSettings()
 {
-    const QString tls = QString::fromLatin1(kDefaultTlsSiteHost);
+    const NetworkSettings& settings = NetworkSettings::current();
     CardSites sites;
-    sites.mainHost = glimmerix::hostSetting(kMainSiteVariable, tls);
-    sites.mobileHost = glimmerix::hostSetting(kMobileSiteVariable, QString::fromLatin1(kDefaultPlainSiteHost));
-    sites.feedbackHost = glimmerix::hostSetting(kFeedbackSiteVariable, tls);
+    sites.mainHost = settings.webHost(WebHost::MainSite);
+    sites.mobileHost = settings.webHost(WebHost::MobileSite);
+    sites.feedbackHost = settings.webHost(WebHost::FeedbackSite);
     return sites;
 }
 

@@ -10,8 +10,7 @@ struct CardSites
     QString mobileHost;
     QString feedbackHost;
 
-    // GLIMMERIX_MAIN_SITE_HOST, GLIMMERIX_MOBILE_SITE_HOST and GLIMMERIX_FEEDBACK_SITE_HOST,
-    // each HOST[:PORT]; a missing or malformed value falls back to the default.
+    // The three sites' hosts as the network settings read them now.
     static CardSites fromSettings();
 
     // "https://<main><path>": the main site serves its pages over TLS.

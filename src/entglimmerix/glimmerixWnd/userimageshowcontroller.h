@@ -26,7 +26,6 @@ public:
 
     void addImage(const QString& path);
     const QStringList& photos() const { return m_photos; }
-    int currentIndex() const { return m_currentIndex; }
     // The device pixel ratio of the screen the card is shown on: above 1 the photo is
     // cropped in that many device pixels from the downloaded picture (cropped again when
     // the ratio changes).

@@ -60,12 +60,23 @@ private Q_SLOTS:
         m_host.enter();
     }
 
+    // The activity timer starts at 200 ms and doubles after each empty reading, up to a
+    // last reading 1600 ms after the one before; the intervals themselves are checked.
     void emptyMicQueueIsReadFourTimes()
     {
         m_host.channel().micQueue().setUsers({});
+        m_host.channel().channel().changeSubChannel(6); // a cycle that starts now
+        m_host.clearLogs();
         const QTimer& timer = mgr()->delayReqTimer();
         QVERIFY(timer.isActive());
+        QCOMPARE(timer.interval(), 200);
+        QList<int> intervals; // after each reading; 0 once the timer stopped
+        // Connected after the manager's own slot, so it sees what the reading left.
+        const QMetaObject::Connection watch =
+            connect(&timer, &QTimer::timeout, this, [&] { intervals.append(timer.isActive() ? timer.interval() : 0); });
         QTRY_VERIFY_WITH_TIMEOUT(!timer.isActive(), 5000);
+        disconnect(watch);
+        QCOMPARE(intervals, (QList<int>{400, 800, 1600, 0}));
         QCOMPARE(m_host.logCount(QStringLiteral("OnAirCardMgr::onDelayReqSingerActInfo"),
                                  QStringLiteral("OnAirCardMgr::onDelayReqSingerActInfo maixulist size=0")),
                  4);

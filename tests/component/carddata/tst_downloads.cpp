@@ -7,14 +7,19 @@
 
 #include "GlimmerixProtocol.h"
 #include "commondownload.h"
+#include "globaldef.h"
 #include "onaircardmgr.h"
 
 #include "glimmerixbackend/backendsimulator.h"
 #include "kivfw/kthttpmanager.h"
+#include "ktbase/logsink.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QtTest>
+
+#include <limits>
 
 namespace {
 
@@ -31,7 +36,62 @@ class TestDownloads : public SimulatorCardTestCase
     Q_OBJECT
 
 private:
+    // Every log level off while it lives.
+    struct QuietLog
+    {
+        QuietLog()
+        {
+            for (std::uint16_t level : {kLogInfo, kLogWarn})
+                KtLog::setLevelEnabled(level, false);
+        }
+        ~QuietLog() { KtLog::enableAllLevels(); }
+        QuietLog(const QuietLog&) = delete;
+        QuietLog& operator=(const QuietLog&) = delete;
+    };
+
     QString picture(const QString& path) const { return m_backend.httpBaseUrl() + path; }
+
+    // Nanoseconds the hover after a singer answer of count photos takes to queue them all,
+    // on a fresh protocol client; 0 when not every photo is queued once. The queue is
+    // dropped by the leave afterwards.
+    qint64 queuePhotos(int count)
+    {
+        static std::uint32_t uid = 5000000;
+        SingerInfo record;
+        record.uid = ++uid;
+        record.maxPicCount = count;
+        for (int i = 0; i < count; ++i)
+            record.photos.append(PhotoItem{"http://127.0.0.1:1/pictures/photo/" + std::to_string(i) + ".png", ""});
+        mgr()->OnResSingerInfo(record);
+        const QuietLog quiet;
+        QElapsedTimer timer;
+        timer.start();
+        mgr()->querySingerInfo(UID_T(record.uid));
+        const qint64 nanoseconds = timer.nsecsElapsed();
+        const int queued = client()->queuedDownloads() + (client()->isDownloading() ? 1 : 0);
+        m_host.leave();
+        m_host.enter();
+        return queued == count ? qMax<qint64>(nanoseconds, 1) : 0;
+    }
+
+    // The same for a noble answer's count medals through the downloader.
+    qint64 queueMedals(int count)
+    {
+        static std::uint32_t nextMedal = 1;
+        const std::uint32_t first = nextMedal;
+        nextMedal += std::uint32_t(count);
+        const QuietLog quiet;
+        QElapsedTimer timer;
+        timer.start();
+        for (std::uint32_t id = first; id < first + std::uint32_t(count); ++id)
+            mgr()->addMedalInfo(
+                MedalInfo{id, QStringLiteral("http://127.0.0.1:1/pictures/medal/%1.png").arg(id), QString()});
+        const qint64 nanoseconds = timer.nsecsElapsed();
+        const int queued = CommonDownload::instance()->queueSize();
+        m_host.leave();
+        m_host.enter();
+        return queued == count ? qMax<qint64>(nanoseconds, 1) : 0;
+    }
 
 private Q_SLOTS:
     void init()
@@ -142,6 +202,71 @@ private Q_SLOTS:
             QCOMPARE(done.size(), 0);
             QCOMPARE(downloader->queueSize(), 1);
         }
+    }
+
+    // A successful completion of an obsolete response changes nothing: the first picture
+    // stays queued and the downloader busy, for the HTTP manager to report that download
+    // again. (The host kit's manager completes an obsolete response as a failure; another
+    // host's may not, so the completion is sent here by hand.)
+    void obsoleteResponseKeepsTheFirstPictureQueued()
+    {
+        QTcpServer stalled;
+        QVERIFY(stalled.listen(QHostAddress::LocalHost));
+        const QString url = QStringLiteral("http://127.0.0.1:%1/pictures/medal/16.png").arg(stalled.serverPort());
+        CommonDownload* downloader = CommonDownload::instance();
+        QSignalSpy done(downloader, &CommonDownload::downloadDoneSig);
+        downloader->getImgPath(0, QStringLiteral("medalImageSmall_16"), url);
+        downloader->getImgPath(0, QStringLiteral("medalImageSmall_17"), url + QStringLiteral("?17"));
+        KTHttpResponse* response = nullptr;
+        for (KTHttpResponse* pending : KTHttpManager::instance()->findChildren<KTHttpResponse*>())
+            response = pending->url() == url ? pending : response;
+        QVERIFY(response);
+        KTHttpManager::cancel(response); // obsolete; its own completion comes from the event loop
+        QVERIFY(response->isObsoleted());
+        m_host.clearLogs();
+
+        Q_EMIT response->finished(true);
+        QCOMPARE(m_host.logCount(QStringLiteral("CommonDownload::onFileDownloadDone"),
+                                 QStringLiteral("response is obsolete")),
+                 1);
+        QCOMPARE(downloader->queueSize(), 2);
+        QVERIFY(downloader->isBusy());
+        QCOMPARE(done.size(), 0);
+        // The first picture is still the one the downloader waits for.
+        QCOMPARE(downloader->getImgPath(0, QStringLiteral("medalImageSmall_16"), url), QString());
+        QCOMPARE(downloader->queueSize(), 2);
+    }
+
+    // Queueing a whole answer's pictures takes time linear in their number: per picture,
+    // eight times as many take at most four times as long (a queue that searches itself
+    // takes eight times). Timed without logging, whose one line per picture is linear
+    // anyway; the best of three interleaved runs of each size.
+    void queueingIsLinear_data()
+    {
+        QTest::addColumn<bool>("photos");
+        QTest::newRow("a singer answer's photos") << true;
+        QTest::newRow("a noble answer's medals") << false;
+    }
+
+    void queueingIsLinear()
+    {
+        QFETCH(bool, photos);
+        constexpr int kSmall = 4096;
+        constexpr int kLarge = 8 * kSmall;
+        qint64 best[2] = {std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::max()};
+        for (int round = 0; round < 3; ++round) {
+            for (const int count : {kSmall, kLarge}) {
+                const qint64 nanoseconds = photos ? queuePhotos(count) : queueMedals(count);
+                QVERIFY2(nanoseconds > 0, "a picture was queued twice or not at all");
+                best[count == kLarge] = qMin(best[count == kLarge], nanoseconds);
+            }
+        }
+        const double ratio = (double(best[1]) / kLarge) / (double(best[0]) / kSmall);
+        QVERIFY2(ratio < 4, qPrintable(QStringLiteral("%1 times the time per picture at eight times the pictures "
+                                                      "(%2 ns and %3 ns in all)")
+                                           .arg(ratio)
+                                           .arg(best[0])
+                                           .arg(best[1])));
     }
 };
 

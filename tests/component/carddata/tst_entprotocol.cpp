@@ -80,6 +80,12 @@ private Q_SLOTS:
                                          << "";
         QTest::newRow("non-singer first")
             << reply("12345", "\"is_singer\":\"false\",\"max_level\":\"20\"") << true << false << 0u << 0u << 0u << "";
+        // The walk stops at a non-singer: what follows is not read, whatever it is.
+        QTest::newRow("non-singer, then a date")
+            << reply("12345", "\"noble\":\"2\",\"is_singer\":\"false\",\"expire_date\":\"2015-03-09 08:00:00\"") << true
+            << false << 0u << 0u << 2u << "";
+        QTest::newRow("non-singer, then a noble level")
+            << reply("12345", "\"is_singer\":\"false\",\"noble\":\"5\"") << true << false << 0u << 0u << 0u << "";
         QTest::newRow("noble abc") << reply("12345", "\"min_level\":\"3\",\"max_level\":\"7\",\"noble\":\"abc\"")
                                    << true << true << 3u << 7u << 0u << "";
         QTest::newRow("date alone") << reply("12345", "\"expire_date\":\"2015-03-09\"") << true << true << 0u << 0u
@@ -140,7 +146,7 @@ private Q_SLOTS:
         const QString address = QString::fromStdWString(service.jumpAddress(page, L"TK"));
         QCOMPARE(address, QStringLiteral("https://%1/lgn/jump/authentication.do?ticket=TK&appid=5060&busiUrl=%2"
                                          "&action=authenticate")
-                              .arg(service.loginServiceHost(), encoded));
+                              .arg(NetworkSettings::current().webHost(WebHost::LoginService), encoded));
     }
 
     // The jump carries the login ticket and the level request names the user: https
@@ -174,12 +180,67 @@ private Q_SLOTS:
         }
         NetworkSettings::load(); // back to what the program's load read
         QCOMPARE(service->serviceScheme(), scheme);
-        QCOMPARE(service->levelServiceHost(), defaultHost);
         QVERIFY(QString::fromStdWString(service->jumpAddress(QStringLiteral("p"), L"TK"))
                     .startsWith(scheme + QStringLiteral("://") + defaultHost + QStringLiteral("/lgn/jump/")));
         QCOMPARE(m_host.logCountStartingWith(QStringLiteral("NetworkSettings::fromEnvironment"),
                                              QStringLiteral("GLIMMERIX_UNSAFE_PLAIN_HTTP=1: ")),
                  scheme == QLatin1String("http") ? 1 : 0);
+    }
+
+    // Each web host's variable, and its default: the simulator's TLS address, its plain
+    // one for the mobile site, and for the services when plain http is asked for.
+    void webHosts_data()
+    {
+        QTest::addColumn<int>("host");
+        QTest::addColumn<QByteArray>("variable");
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<bool>("plainHttp");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<int>("refused");
+        const QString tls = QStringLiteral("127.0.0.1:18443");
+        const QString plain = QStringLiteral("127.0.0.1:18080");
+        const struct
+        {
+            WebHost host;
+            const char* name;
+            const char* variable;
+            bool service;
+        } hosts[] = {
+            {WebHost::LevelService, "level service", "GLIMMERIX_LEVEL_HOST", true},
+            {WebHost::LoginService, "login service", "GLIMMERIX_LOGIN_HOST", true},
+            {WebHost::MainSite, "main site", "GLIMMERIX_MAIN_SITE_HOST", false},
+            {WebHost::MobileSite, "mobile site", "GLIMMERIX_MOBILE_SITE_HOST", false},
+            {WebHost::FeedbackSite, "feedback site", "GLIMMERIX_FEEDBACK_SITE_HOST", false},
+        };
+        for (const auto& host : hosts) {
+            const int id = static_cast<int>(host.host);
+            const QByteArray variable(host.variable);
+            const QString usual = host.host == WebHost::MobileSite ? plain : tls;
+            QTest::addRow("%s: unset", host.name) << id << variable << QByteArray() << false << usual << 0;
+            QTest::addRow("%s: unset, plain http", host.name)
+                << id << variable << QByteArray() << true << (host.service ? plain : usual) << 0;
+            QTest::addRow("%s: set", host.name)
+                << id << variable << QByteArray(" [::1]:8443 ") << false << QStringLiteral("[::1]:8443") << 0;
+            QTest::addRow("%s: with a path", host.name)
+                << id << variable << QByteArray("evil.test/x?y=") << false << usual << 1;
+        }
+    }
+
+    void webHosts()
+    {
+        QFETCH(int, host);
+        QFETCH(QByteArray, variable);
+        QFETCH(QByteArray, value);
+        QFETCH(bool, plainHttp);
+        QFETCH(QString, expected);
+        QFETCH(int, refused);
+        m_host.clearLogs();
+        const ScopedEnvironment variables({{variable.constData(), value}});
+        NetworkSettings settings;
+        settings.plainHttp = plainHttp;
+        QCOMPARE(settings.webHost(static_cast<WebHost>(host)), expected);
+        QCOMPARE(m_host.logCountStartingWith(QStringLiteral("glimmerix::hostSetting"), QString::fromLatin1(variable)),
+                 refused);
     }
 
     void networkLimits_data()

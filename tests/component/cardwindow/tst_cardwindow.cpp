@@ -408,6 +408,36 @@ private Q_SLOTS:
         }
     }
 
+    // A medal picture that arrives after the card opened fills its own slot, whichever of
+    // the six it is, and no other.
+    void latePictureFillsItsMedalSlot_data()
+    {
+        QTest::addColumn<int>("slot");
+        for (int slot = 0; slot < 6; ++slot)
+            QTest::addRow("slot %d of 6", slot + 1) << slot;
+    }
+
+    void latePictureFillsItsMedalSlot()
+    {
+        QFETCH(int, slot);
+        NobleInfo noble = nobleRecord(std::uint32_t(kOther), 6);
+        const std::uint32_t late = 100 + std::uint32_t(slot);
+        for (std::uint32_t medal : noble.medals) {
+            mgr()->addMedalInfo(
+                MedalInfo{medal, QString(), medal == late ? QString() : QStringLiteral("/medals/%1.png").arg(medal)});
+        }
+        hover(noble, NobleCard);
+        QVERIFY(m_host.shownCard());
+        mgr()->onDownloadDoneSig(0, QStringLiteral("medalImageSmall_%1").arg(late), QString(),
+                                 QStringLiteral("/late/%1.png").arg(late));
+        for (int i = 0; i < 6; ++i) {
+            const QString expected =
+                i == slot ? QStringLiteral("/late/%1.png").arg(late) : QStringLiteral("/medals/%1.png").arg(100 + i);
+            QCOMPARE(widget<KivImageWidget>(QByteArray("xz" + QByteArray::number(i)).constData())->imagePath(),
+                     expected);
+        }
+    }
+
     void sevenMedalsShowSixAndLatePictures()
     {
         NobleInfo noble = nobleRecord(std::uint32_t(kOther), 7);
@@ -572,6 +602,8 @@ private Q_SLOTS:
         hover(nobleRecord(std::uint32_t(kOther), 1), NobleCard);
         KivFrameWindow* card = m_host.shownCard();
         QVERIFY(card);
+        // The watch's own interval: waiting for it below would pass with any value.
+        QCOMPARE(windows()->cursorWatch().interval(), 700);
         QCursor::setPos(card->geometry().topLeft() + cursor);
         if (byLeaveReport)
             QMetaObject::invokeMethod(widget<KivFrameItemEx>("bgItem"), "leaved");

@@ -116,7 +116,6 @@ private Q_SLOTS:
         QTest::newRow("IEntGlimmerix") << QByteArray("IEntGlimmerix_UUID") << true;
         QTest::newRow("other case") << QByteArray("iunk_uuid") << false;
         QTest::newRow("host interface") << QByteArray("IZQChannelInfomation_UUID") << false;
-        QTest::newRow("diagnostics, not switched on") << QByteArray("IGlimmerixDiagnostics_UUID") << false;
         QTest::newRow("empty") << QByteArray("") << false;
         QTest::newRow("null") << QByteArray() << false;
     }
@@ -132,6 +131,20 @@ private Q_SLOTS:
         QCOMPARE(unknown->queryInterface(iid.isNull() ? nullptr : iid.constData(), &out), answered);
         QCOMPARE(out, answered ? static_cast<void*>(unknown) : nullptr);
         QVERIFY(!unknown->queryInterface(IUnk_UUID, nullptr));
+    }
+
+    // Only a build with the diagnostics interface answers it, with an object of its own.
+    void diagnosticsOnlyInADiagnosticsBuild()
+    {
+        IUnk* unknown = create();
+        QVERIFY(unknown);
+        void* out = kUntouched;
+        const bool built = GLIMMERIX_WITH_DIAGNOSTICS;
+        QCOMPARE(unknown->queryInterface(QByteArray("IGlimmerixDiagnostics_UUID").constData(), &out), built);
+        if (built)
+            QVERIFY(out && out != kUntouched && out != static_cast<void*>(unknown));
+        else
+            QCOMPARE(out, nullptr);
     }
 
     void loadSendsNoReport()

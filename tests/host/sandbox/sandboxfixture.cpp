@@ -8,7 +8,6 @@
 #include "session/samplechannel.h"
 #include "tour/screenshotcheck.h"
 
-#include "hostkit/backendaddress.h"
 #include "hostkit/framewindows.h"
 
 #include "kivfw/kivframewindow.h"
@@ -39,13 +38,13 @@ Sandbox::Sandbox(bool printLinks)
     KtUtility::AppDataPath::SetCachePath(cache.filePath(QStringLiteral("cache")));
     const BackendData data = sampleData();
     QString error;
-    std::unique_ptr<SandboxBackend> backend = SandboxBackend::embedded(data, &error);
+    std::unique_ptr<LaunchedBackend> backend = LaunchedBackend::embedded(&data, {}, &error);
     if (!backend)
-        qFatal("embedded backend: %s", qPrintable(error));
-    backendaddress::pointComponentAt(backend->httpBase(), backend->httpsBase());
+        qFatal("%s", qPrintable(error));
+    backend->pointComponentAtIt();
     session =
         std::make_unique<SandboxSession>(SandboxSession::Config{QStringLiteral(GLIMMERIX_COMPONENT_PATH), printLinks},
-                                         std::move(backend), data);
+                                         std::make_unique<SandboxBackend>(std::move(backend)), data);
     window = std::make_unique<MainWindow>(*session);
     window->resize(1400, 900);
     window->show();

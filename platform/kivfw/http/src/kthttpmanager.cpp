@@ -202,11 +202,6 @@ void KTHttpManager::setTransferTimeout(int ms)
     s_transferTimeoutMs = ms > 0 ? ms : 0;
 }
 
-int KTHttpManager::transferTimeout()
-{
-    return s_transferTimeoutMs;
-}
-
 int KTHttpManager::addRequestObserver(RequestObserver observer)
 {
     return requestObservers().add(std::move(observer));

@@ -65,7 +65,6 @@ public:
     static qint64 maxBodySize();
     // A transfer that stalls this long (ms) fails. Default 30 s.
     static void setTransferTimeout(int ms);
-    static int transferTimeout();
 
     // Sees every request as it is submitted, before it is checked or fetched (the host
     // kit's scenario log). Answers an id for removeRequestObserver.
