@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <functional>
+
 namespace {
 
 const QString kClose = QStringLiteral(":/theme/kivfw/close_normal.png");
@@ -64,6 +66,7 @@ private Q_SLOTS:
     void picturesCoverTheirLogicalSizeInDevicePixels_data();
     void picturesCoverTheirLogicalSizeInDevicePixels();
     void themePictureTakesItsTwiceSizeFormAboveRatioOne();
+    void aPictureIsReadWhenFirstPainted();
     void opaqueRegionHoldsTheHalfOpaquePixels();
     void offscreenDesktopComposites();
     void directionControlsAreNotDrawn_data();
@@ -126,6 +129,34 @@ void TestKivDesktop::themePictureTakesItsTwiceSizeFormAboveRatioOne()
     picture.setPixmap(quartered());
     QCOMPARE(picture.forPainter(&atOne).size(), QSize(40, 20));
     QCOMPARE(picture.size(), QSizeF(20, 10));
+}
+
+// Setting a path reads nothing: a file written after its path was set is what the first
+// paint shows, at either ratio, as it would had it been there before.
+void TestKivDesktop::aPictureIsReadWhenFirstPainted()
+{
+    QTemporaryDir folder;
+    const QString before = folder.filePath(QStringLiteral("before.png"));
+    QVERIFY(QImage(kClose).save(before));
+    for (const qreal ratio : {1.0, 2.0}) {
+        const QString later = folder.filePath(QStringLiteral("later-%1.png").arg(ratio));
+        const auto paint = [ratio](const QString& path, const std::function<void()>& beforePaint) {
+            QGraphicsScene scene(0, 0, 20, 20);
+            auto* image = new KivImageWidget;
+            scene.addItem(image);
+            image->setFrameType(KivFrameOnePiece);
+            image->setImagePath(path);
+            image->setGeometry(QRectF(0, 0, 20, 20));
+            beforePaint();
+            QImage drawn = canvas(QSize(20, 20), ratio);
+            QPainter painter(&drawn);
+            scene.render(&painter, QRectF(0, 0, 20, 20), QRectF(0, 0, 20, 20));
+            return drawn;
+        };
+        const QImage expected = paint(before, [] {});
+        QCOMPARE(paint(later, [&] { QVERIFY(QImage(kClose).save(later)); }), expected);
+        QVERIFY(expected.pixel(10 * int(ratio), 10 * int(ratio)) != 0);
+    }
 }
 
 void TestKivDesktop::opaqueRegionHoldsTheHalfOpaquePixels()
