@@ -9,6 +9,7 @@
 #include <QTextDocument>
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -132,7 +133,20 @@ QString KivLabelWidget::withoutDirectionControls(const QString& text)
 QString KivLabelWidget::shownText(const QString& text, const QFont& font, qreal width, bool* elided)
 {
     const QString clean = withoutDirectionControls(text);
-    const QString cut = QFontMetricsF(font).elidedText(clean, Qt::ElideRight, width);
+    const QFontMetricsF metrics(font);
+    // A text far longer than the label is wide (a long nick name) is measured by a prefix
+    // that is already wider than the label: the cut falls inside it, where it would in the
+    // whole text, and only the prefix is shaped.
+    const qsizetype prefixLength = qsizetype(4 * width / std::max<qreal>(1, metrics.averageCharWidth())) + 16;
+    QString cut;
+    if (clean.size() > prefixLength) {
+        const QString prefix = clean.left(prefixLength);
+        cut = metrics.elidedText(prefix, Qt::ElideRight, width);
+        if (cut == prefix) // the prefix fits: the cut, if any, is further on
+            cut.clear();
+    }
+    if (cut.isEmpty())
+        cut = metrics.elidedText(clean, Qt::ElideRight, width);
     if (elided)
         *elided = cut != clean;
     return cut;
@@ -167,6 +181,15 @@ void KivLabelWidget::resizeEvent(QGraphicsSceneResizeEvent* event)
 
 void KivLabelWidget::updateShownText()
 {
+    if (size().width() <= 0) {
+        // Not laid out yet (a layout's labels get their text before their width): nothing
+        // is shown, and the width, when it comes, works the text out once.
+        m_shownText.clear();
+        if (m_elided)
+            showWholeTextAsTip(false);
+        m_elided = false;
+        return;
+    }
     bool cut = false;
     m_shownText = shownText(m_text, m_font, size().width(), &cut);
     if (cut != m_elided || cut)
