@@ -190,6 +190,8 @@ void TestLayoutReader::boxLayoutsPlaceChildren()
 )"));
     auto frame = build(path);
     QVERIFY(frame);
+    // Laid out at the next event, once the tree is complete.
+    QCoreApplication::sendPostedEvents();
     const auto rect = [&frame](const char* name) {
         auto* widget = frame->findChild<QGraphicsWidget*>(QLatin1String(name));
         return widget ? widget->mapRectToScene(widget->rect()) : QRectF();

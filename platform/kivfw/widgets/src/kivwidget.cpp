@@ -1,6 +1,7 @@
 #include "kivfw/kivwidget.h"
 
 #include "kivaccessible.h"
+#include "kivfw/kivframewindow.h"
 
 #include <QCursor>
 #include <QGraphicsScene>
@@ -8,6 +9,16 @@
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsView>
 #include <QPainter>
+
+void KivWidget::updateGeometry()
+{
+    if (KivFrameWindow* window = KivFrameWindow::windowOf(this); window && window->defersLayout()) {
+        QGraphicsLayoutItem::updateGeometry();
+        window->markLayoutStale();
+        return;
+    }
+    QGraphicsWidget::updateGeometry();
+}
 
 KivWidget::KivWidget(QGraphicsItem* parent)
     : QGraphicsWidget(parent)
