@@ -215,7 +215,7 @@ HostRowPainter::Row HostRowPainter::paintRowAlone(IndicatorView view, UID_T uid)
 }
 
 QList<HostRowPainter::Cell> HostRowPainter::paintCells(QPainter& painter, const QPointF& origin, int height,
-                                                               IndicatorView view, UID_T uid)
+                                                       IndicatorView view, UID_T uid)
 {
     if (m_scratchInUse) {
         Laid laid;
@@ -230,7 +230,7 @@ QList<HostRowPainter::Cell> HostRowPainter::paintCells(QPainter& painter, const 
 }
 
 void HostRowPainter::paintLaid(QPainter& painter, const QPointF& origin, int height, Laid& laid, UID_T uid,
-                                   const PainterDefaults* defaults)
+                               const PainterDefaults* defaults)
 {
     TreeUser user(uid);
     for (int i = 0; i < laid.cells.size(); ++i) {

@@ -391,8 +391,7 @@ bool ScenarioRunner::paint(const QJsonObject& step, QString* error)
     static PictureMatcher pictures;
     QJsonArray cells;
     for (const HostRowPainter::Cell& cell : row.cells) {
-        const QString picture =
-            pictures.pictureIn(row.image, QRect(cell.x, 0, cell.width, HostRowPainter::kRowHeight));
+        const QString picture = pictures.pictureIn(row.image, QRect(cell.x, 0, cell.width, HostRowPainter::kRowHeight));
         cells.append(QJsonObject{{QStringLiteral("handler"), cell.handlerClass},
                                  {QStringLiteral("order"), cell.order},
                                  {QStringLiteral("x"), cell.x},
