@@ -165,8 +165,21 @@ void KivLabelWidget::drawText(QPainter* painter, const QRectF& rect, const QStri
     drawShown(painter, rect, shownText(text, font, rect.width()), font, color, alignment);
 }
 
+QString KivLabelWidget::shownText() const
+{
+    const_cast<KivLabelWidget*>(this)->resolveShownText();
+    return m_shownText;
+}
+
+bool KivLabelWidget::isElided() const
+{
+    const_cast<KivLabelWidget*>(this)->resolveShownText();
+    return m_elided;
+}
+
 void KivLabelWidget::paintContent(QPainter* painter, const QRectF& rect)
 {
+    resolveShownText();
     if (m_shownText.isEmpty() || rect.isEmpty())
         return;
     drawShown(painter, rect, m_shownText, m_font, m_textColor, m_alignment);
@@ -179,8 +192,11 @@ void KivLabelWidget::resizeEvent(QGraphicsSceneResizeEvent* event)
         updateShownText();
 }
 
-void KivLabelWidget::updateShownText()
+void KivLabelWidget::resolveShownText()
 {
+    if (!m_shownStale)
+        return;
+    m_shownStale = false;
     if (size().width() <= 0) {
         // Not laid out yet (a layout's labels get their text before their width): nothing
         // is shown, and the width, when it comes, works the text out once.
@@ -214,7 +230,9 @@ void KivLabelWidget::showWholeTextAsTip(bool cut)
 
 QSizeF KivLabelWidget::sizeHint(Qt::SizeHint which, const QSizeF& constraint) const
 {
-    if (which == Qt::PreferredSize) {
+    // A hidden label takes no room in a layout, and is measured when it is shown (Qt
+    // asks every laid-out widget for all its hints, and measuring shapes the text).
+    if (which == Qt::PreferredSize && isVisible()) {
         const QFontMetricsF metrics(m_font);
         return QSizeF(std::ceil(metrics.horizontalAdvance(m_text)), std::ceil(metrics.height()));
     }

@@ -148,6 +148,12 @@ void KivWidget::paintContent(QPainter*, const QRectF&)
 
 QVariant KivWidget::itemChange(GraphicsItemChange change, const QVariant& value)
 {
+    // A widget shown before its window's first layout does not size itself to its hints
+    // (Qt's widget measures its whole subtree for it): the layout sizes it.
+    if (change == ItemVisibleChange && value.toBool() && !testAttribute(Qt::WA_Resized)) {
+        if (KivFrameWindow* window = KivFrameWindow::windowOf(this); window && window->defersLayout())
+            setAttribute(Qt::WA_Resized);
+    }
     if (change == ItemParentHasChanged)
         followParentItem();
     else if (change == ItemVisibleHasChanged)

@@ -21,8 +21,9 @@ public:
     ~KivWidget() override;
 
     // Until its window is first laid out, a widget whose size hints change marks only its
-    // own hints stale (see KivFrameWindow): Qt's widget would resize itself to its new
-    // bounds, or have its parents' layouts measure the whole tree again, on every change.
+    // own hints stale, and one that is shown does not size itself to them (see
+    // KivFrameWindow): Qt's widget would resize itself to its new bounds, or have its
+    // parents' layouts measure the whole tree again, on every change.
     void updateGeometry() override;
 
     void setFixSize(const QSizeF& size);
