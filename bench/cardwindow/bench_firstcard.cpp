@@ -178,8 +178,7 @@ int measureInChild(const QByteArray& mode)
         std::fprintf(stderr, "bench_firstcard (%s): the card did not open or paint\n", mode.constData());
         return 1;
     }
-    std::printf("%.0f %llu %s\n", nanoseconds, static_cast<unsigned long long>(drawnHash(card)),
-                qPrintable(pictures));
+    std::printf("%.0f %llu %s\n", nanoseconds, static_cast<unsigned long long>(drawnHash(card)), qPrintable(pictures));
     host.closeCard();
     bench.shutDown();
     return 0;
