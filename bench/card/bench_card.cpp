@@ -1,10 +1,11 @@
-// Paint-path and channel-stay costs: the badge handlers per row, the light test's heap
-// use, the scaled-picture cache against the framework's picture cache and a scale on
-// every paint, a channel of 100,000 painted users (cache memory held per user, time of
-// the leave) and the level cache against the two ordered maps it was, as medians of
-// interleaved repetitions; and a user-list row with the host's default logging against
-// level 2 off, judged in pairs against its target (the program fails when it is missed).
-// Each comparison checks that both sides gave the same answer.
+// Paint-path and channel-stay costs: the badge handlers per row and the host kit's row
+// paint, each failing on any allocation; the light test's heap use; a channel of 100,000
+// painted users (cache memory held per user, time of the leave) and the level cache
+// against the two ordered maps it was, as medians of interleaved repetitions. Judged in
+// pairs against their targets (the program fails when one is missed): every kind of badge
+// drawn from the cache against drawing the same cached pixmap, and a user-list row with
+// the host's default logging against level 2 off. Each comparison checks that both sides
+// gave the same answer.
 
 #include "benchapplication.h"
 #include "benchcardhost.h"
@@ -13,6 +14,7 @@
 #include "repetitionreporter.h"
 
 #include "GlimmerixProtocol.h"
+#include "badgepicture.h"
 #include "badgepixmapcache.h"
 #include "commondownload.h"
 #include "globaldef.h"
@@ -38,7 +40,6 @@ namespace {
 constexpr UID_T kRowUser = 10001;
 constexpr int kChannelUsers = 100000;
 constexpr UID_T kFirstChannelUser = 2000000;
-const QString kBadgePath = QStringLiteral(":/theme/entglimmerix/resources/image/newlv/small/5.png");
 
 CardHost* g_host = nullptr;
 QString g_logFolder;
@@ -65,13 +66,25 @@ double paintHandlers(IndicatorView view, ITreeIndicatorUser& user, QPainter& pai
 {
     double drawn = 0;
     QRectF cell(0, 0, 0, HeadlessRowPainter::kRowHeight);
-    for (const auto& entry : g_host->channel().indicators().handlers(view)) {
+    // Const, so that iterating it does not copy the registry's list.
+    const QList<HostIndicatorRegistry::Entry> handlers = g_host->channel().indicators().handlers(view);
+    for (const auto& entry : handlers) {
         const int width = entry.handler->indicatorWidth(&user, 0, 0);
         cell.setWidth(width);
         drawn += entry.handler->paintIndicator(&painter, cell, &user, 0);
         cell.translate(width, 0);
     }
     return drawn;
+}
+
+// A paint path allocates nothing: what the loop allocated, per row, fails the run.
+void countRowAllocations(benchmark::State& state, std::uint64_t before)
+{
+    const double perRow =
+        double(heapAllocationCount() - before) / double(std::max<benchmark::IterationCount>(1, state.iterations()));
+    state.counters["heap_allocations_per_row"] = perRow;
+    if (perRow > 0)
+        state.SkipWithError(("the row's paint allocated: " + std::to_string(perRow) + " per row").c_str());
 }
 
 void BM_HandlersPerRow(benchmark::State& state)
@@ -81,8 +94,11 @@ void BM_HandlersPerRow(benchmark::State& state)
     QImage image(200, HeadlessRowPainter::kRowHeight, QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&image);
     RowUser user(kRowUser);
+    paintHandlers(view, user, painter); // the badges loaded once
+    const std::uint64_t before = heapAllocationCount();
     for (auto _ : state)
         benchmark::DoNotOptimize(paintHandlers(view, user, painter));
+    countRowAllocations(state, before);
 }
 BENCHMARK(BM_HandlersPerRow)
     ->Arg(int(IndicatorView::OnAirCard))
@@ -94,8 +110,11 @@ void BM_HostPainterRow(benchmark::State& state)
 {
     const auto view = static_cast<IndicatorView>(state.range(0));
     state.SetLabel(indicatorViewName(view).toStdString());
+    g_host->kit().painter().paintRow(view, kRowUser); // the row's image and lists made once
+    const std::uint64_t before = heapAllocationCount();
     for (auto _ : state)
         benchmark::DoNotOptimize(g_host->kit().painter().paintRow(view, kRowUser));
+    countRowAllocations(state, before);
 }
 BENCHMARK(BM_HostPainterRow)
     ->Arg(int(IndicatorView::OnAirCard))
@@ -134,13 +153,6 @@ void BM_SingerLightTest(benchmark::State& state)
 }
 BENCHMARK(BM_SingerLightTest);
 
-void drawAt(QPainter& painter, const QPixmap& pixmap)
-{
-    const QRectF cell(0, 0, 20, 20);
-    painter.drawPixmap(QPointF(cell.left() + (cell.width() - 16) / 2.0, cell.top() + (cell.height() - 16) / 2.0),
-                       pixmap);
-}
-
 // FNV-1a over the pixels: what a side drew, to compare with the other side.
 std::uint64_t imageHash(const QImage& image)
 {
@@ -153,37 +165,110 @@ std::uint64_t imageHash(const QImage& image)
     return hash;
 }
 
-// The badge as the handlers draw it (scaled once, kept per path and size) against what
-// a paint without that cache does: the framework's picture cache, which keeps the
-// decoded picture, and a scale on every paint.
-QPixmap badgePixmap(bool cached, BadgePixmapCache& cache)
+// One kind of badge drawn as the handlers draw it (the kind and level looked up in the
+// cache, centred in the cell, at the painter's device pixel ratio) against the floor:
+// drawing the same cached pixmap at the same place, found once. The pairs paint into one
+// image, so that both sides write the same memory; each side then paints once into an
+// image of its own, which must come out the same. The measured side must not allocate.
+struct BadgeCase
 {
-    if (cached)
-        return cache.scaled(kBadgePath, QSize(16, 16));
-    return KivTheme::getImage(kBadgePath).scaled(QSize(16, 16), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    const char* name;
+    glimmerix::BadgeKind kind;
+    int level;
+    qreal ratio;
+};
+
+constexpr BadgeCase kBadgeCases[] = {
+    {"singer level badge", glimmerix::BadgeKind::SingerLevel, 25, 1.0},
+    {"noble badge", glimmerix::BadgeKind::Noble, 3, 1.0},
+    {"heart", glimmerix::BadgeKind::Heart, 0, 1.0},
+    {"live notice button", glimmerix::BadgeKind::LiveNotice, 1, 1.0},
+    {"singer level badge at ratio 2", glimmerix::BadgeKind::SingerLevel, 25, 2.0},
+    {"noble badge at ratio 2", glimmerix::BadgeKind::Noble, 3, 2.0},
+    {"heart at ratio 2", glimmerix::BadgeKind::Heart, 0, 2.0},
+    {"live notice button at ratio 2", glimmerix::BadgeKind::LiveNotice, 1, 2.0},
+};
+constexpr double kBadgePaintTarget = 1.10;
+
+class BadgeCanvas
+{
+public:
+    BadgeCanvas(const QSize& cell, qreal ratio)
+        : m_image(cell * ratio, QImage::Format_ARGB32_Premultiplied)
+    {
+        m_image.setDevicePixelRatio(ratio);
+        m_image.fill(Qt::transparent);
+        m_painter.begin(&m_image);
+    }
+    QPainter& painter() { return m_painter; }
+    std::uint64_t answer()
+    {
+        m_painter.end();
+        return imageHash(m_image);
+    }
+
+private:
+    QImage m_image;
+    QPainter m_painter;
+};
+
+bool judgeBadgePaint(const BadgeCase& badge)
+{
+    BadgePixmapCache cache;
+    const QSize size = glimmerix::badgePictureSize(badge.kind);
+    // A cell wider and taller than the badge, which is centred in it.
+    const QRectF cell(0, 0, size.width() + 4, HeadlessRowPainter::kRowHeight);
+    const QPixmap pixmap = cache.badge(badge.kind, badge.level, badge.ratio);
+    const QPointF topLeft((cell.width() - size.width()) / 2.0, (cell.height() - size.height()) / 2.0);
+    // Called straight from the timed loops, so that neither side pays for a call through a pointer.
+    const auto drawBadge = [&](QPainter& painter) {
+        glimmerix::drawBadge(&painter, cell, cache, badge.kind, badge.level);
+    };
+    const auto drawPixmap = [&](QPainter& painter) { painter.drawPixmap(topLeft, pixmap); };
+
+    BadgeCanvas canvas(cell.size().toSize(), badge.ratio);
+    std::uint64_t allocations = 0;
+    std::uint64_t paints = 0;
+    const PairSide badgePaint{"badge paint",
+                              [&](std::size_t n) {
+                                  const std::uint64_t before = heapAllocationCount();
+                                  for (std::size_t i = 0; i < n; ++i)
+                                      drawBadge(canvas.painter());
+                                  allocations += heapAllocationCount() - before;
+                                  paints += n;
+                              },
+                              {}};
+    const PairSide samePixmap{"the same cached pixmap drawn",
+                              [&](std::size_t n) {
+                                  for (std::size_t i = 0; i < n; ++i)
+                                      drawPixmap(canvas.painter());
+                              },
+                              {}};
+    PairOptions options;
+    options.pairs = 51;
+    const PairedResult result = runPairs(badgePaint, samePixmap, options);
+    const std::string comparison = badge.name;
+    BadgeCanvas badgeOnce(cell.size().toSize(), badge.ratio);
+    drawBadge(badgeOnce.painter());
+    recordAnswer(comparison, badgePaint.name, badgeOnce.answer());
+    BadgeCanvas pixmapOnce(cell.size().toSize(), badge.ratio);
+    drawPixmap(pixmapOnce.painter());
+    recordAnswer(comparison, samePixmap.name, pixmapOnce.answer());
+    const double perPaint = double(allocations) / double(std::max<std::uint64_t>(1, paints));
+    const std::string label = comparison + ", badge paint / the same cached pixmap drawn";
+    const bool met = judgeAtMost(label.c_str(), result, kBadgePaintTarget);
+    std::printf("%s: %.3f allocations per paint (target 0): %s\n", badge.name, perPaint,
+                allocations == 0 ? "met" : "MISSED");
+    return met && allocations == 0;
 }
 
-void BM_BadgePaint(benchmark::State& state)
+bool judgeBadgePaints()
 {
-    const bool cached = state.range(0) == 0;
-    const char* const side = cached ? "scaled once" : "theme cache, scaled every paint";
-    state.SetLabel(side);
-    QImage image(20, 20, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    BadgePixmapCache cache;
-    {
-        QPainter painter(&image);
-        for (auto _ : state)
-            drawAt(painter, badgePixmap(cached, cache));
-    }
-    QImage once(20, 20, QImage::Format_ARGB32_Premultiplied);
-    once.fill(Qt::transparent);
-    QPainter painter(&once);
-    drawAt(painter, badgePixmap(cached, cache));
-    painter.end();
-    recordAnswer("16x16 badge", side, imageHash(once));
+    bool met = true;
+    for (const BadgeCase& badge : kBadgeCases)
+        met = judgeBadgePaint(badge) && met;
+    return met;
 }
-BENCHMARK(BM_BadgePaint)->Arg(0)->Arg(1);
 
 // Logging as the host ships it: every level on, into its log file (the kit's own
 // collector detached); or with the paint path's level 2 off. A fresh file each run.
@@ -449,10 +534,6 @@ BENCHMARK(BM_QueueMedals)->Arg(4096)->Arg(32768)->Iterations(1)->Unit(benchmark:
 void printFigures(const RepetitionReporter& reporter)
 {
     std::printf("\n");
-    // No target: every badge picture is stored at the size it is drawn, so the scale of
-    // the alternative costs little; the figure says how little the own cache gains.
-    reporter.printRatio("16x16 badge: theme cache and a scale every paint / scaled once", "BM_BadgePaint/1",
-                        "BM_BadgePaint/0", "none, for reference");
     for (const char* name : {"BM_QueuePhotos", "BM_QueueMedals"}) {
         const double small = reporter.medianTime(std::string(name) + "/4096/iterations:1") / 4096;
         const double large = reporter.medianTime(std::string(name) + "/32768/iterations:1") / 32768;
@@ -495,10 +576,11 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     printFigures(reporter);
+    const bool badgesMet = judgeBadgePaints();
     const bool rowMet = judgeUserListRow();
     bench.shutDown();
     g_host = nullptr;
     if (reporter.errors() != 0)
         std::printf("%zu benchmark run(s) stopped with an error\n", reporter.errors());
-    return sameAnswers() && rowMet && reporter.errors() == 0 ? 0 : 1;
+    return sameAnswers() && badgesMet && rowMet && reporter.errors() == 0 ? 0 : 1;
 }

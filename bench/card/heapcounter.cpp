@@ -2,7 +2,6 @@
 
 #include <malloc.h>
 
-#include <atomic>
 #include <cstddef>
 
 extern "C" {
@@ -12,30 +11,33 @@ void* __libc_realloc(void* pointer, std::size_t size);
 }
 
 namespace {
-std::atomic<std::uint64_t> s_allocations{0};
-}
+// Per thread, so that what another thread allocates (the log file's writer, the network's
+// threads) never lands on the painting thread's count. Static TLS of the program itself:
+// reaching it allocates nothing, so malloc may use it.
+thread_local std::uint64_t t_allocations = 0;
+} // namespace
 
 extern "C" void* malloc(std::size_t size)
 {
-    s_allocations.fetch_add(1, std::memory_order_relaxed);
+    ++t_allocations;
     return __libc_malloc(size);
 }
 
 extern "C" void* calloc(std::size_t count, std::size_t size)
 {
-    s_allocations.fetch_add(1, std::memory_order_relaxed);
+    ++t_allocations;
     return __libc_calloc(count, size);
 }
 
 extern "C" void* realloc(void* pointer, std::size_t size)
 {
-    s_allocations.fetch_add(1, std::memory_order_relaxed);
+    ++t_allocations;
     return __libc_realloc(pointer, size);
 }
 
 std::uint64_t heapAllocationCount()
 {
-    return s_allocations.load(std::memory_order_relaxed);
+    return t_allocations;
 }
 
 std::uint64_t heapBytesInUse()

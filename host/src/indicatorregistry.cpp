@@ -132,15 +132,18 @@ void HostIndicatorRegistry::addUserListHandler(std::uint32_t key, ITreeIndicator
     if (!handler)
         return;
     m_userList.insert(key, makeEntry(IndicatorView::UserList, handler, key));
+    m_userListInKeyOrder = m_userList.values();
 }
 
 void HostIndicatorRegistry::removeUserListHandler(std::uint32_t key)
 {
     m_userList.remove(key);
+    m_userListInKeyOrder = m_userList.values();
 }
 
 QList<HostIndicatorRegistry::Entry> HostIndicatorRegistry::handlers(IndicatorView view) const
 {
+    // A shared copy of the view's list: every row asks, and a row's paint allocates nothing.
     QList<Entry> all;
     switch (view) {
     case IndicatorView::OnAirCard:
@@ -150,10 +153,11 @@ QList<HostIndicatorRegistry::Entry> HostIndicatorRegistry::handlers(IndicatorVie
         all = m_maixu;
         break;
     case IndicatorView::UserList:
-        all = m_userList.values();
+        all = m_userListInKeyOrder;
         break;
     }
     // A handler whose object is gone was deleted without being removed: never call it.
+    // (Without one the list is not copied.)
     all.removeIf([](const Entry& e) { return e.object.isNull(); });
     return all;
 }

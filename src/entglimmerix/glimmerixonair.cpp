@@ -1,17 +1,14 @@
 #include "glimmerixonair.h"
 
 #include "GlimmerixProtocol.h"
+#include "badgepixmapcache.h"
 #include "badgetexts.h"
 #include "logstream.h"
 #include "onaircardmgr.h"
 
-#include "kivfw/kivtheme.h"
-
 #include <QCursor>
 #include <QPainter>
 #include <QRectF>
-
-#include <array>
 
 GlimmerixOnAir::GlimmerixOnAir(OnAirCardMgr* cardMgr)
     : QObject(nullptr)
@@ -62,8 +59,8 @@ double GlimmerixOnAir::paintIndicator(QPainter* painter, const QRectF& cell, ITr
     CGlimmerixProtocol* client = protocol();
     if (!client || !client->hasSingerLight(uid))
         return 0.0;
-    drawBadge(painter, cell, glimmerix::singerLevelPicture(m_pCardMgr->singerLevel(uid)),
-              QSize(glimmerix::kBadgeSize, glimmerix::kBadgeSize));
+    drawBadge(painter, cell, glimmerix::BadgeKind::SingerLevel,
+              glimmerix::shownSingerLevel(m_pCardMgr->singerLevel(uid)));
     return glimmerix::kBadgeSize;
 }
 
@@ -101,13 +98,9 @@ void GlimmerixOnAir::repaintUsers(const QSet<UID_T>& uids)
     Q_EMIT userInfoUpdated(uids);
 }
 
-void GlimmerixOnAir::drawBadge(QPainter* painter, const QRectF& cell, const QString& path, const QSize& size) const
+void GlimmerixOnAir::drawBadge(QPainter* painter, const QRectF& cell, glimmerix::BadgeKind kind, int level) const
 {
-    // Above ratio 1 the badge is in device pixels and covers the same 16 x 16.
-    const QPixmap& pixmap = m_pCardMgr->badgePixmaps().scaled(path, size, KivTheme::devicePixelRatio(painter));
-    const QPointF topLeft(cell.left() + (cell.width() - size.width()) / 2.0,
-                          cell.top() + (cell.height() - size.height()) / 2.0);
-    painter->drawPixmap(topLeft, pixmap);
+    glimmerix::drawBadge(painter, cell, m_pCardMgr->badgePixmaps(), kind, level);
 }
 
 void GlimmerixOnAir::requestCard(ITreeIndicatorUser* user, int kind, QWidget* parent) const
@@ -122,18 +115,6 @@ namespace glimmerix {
 int shownSingerLevel(int level)
 {
     return static_cast<int>(qMin(static_cast<unsigned>(level), static_cast<unsigned>(kSingerLevelCap)));
-}
-
-QString singerLevelPicture(int level)
-{
-    // Every paint asks for one: the paths are formatted once.
-    static const std::array<QString, kSingerLevelCap + 1> pictures = [] {
-        std::array<QString, kSingerLevelCap + 1> paths;
-        for (int shown = 0; shown <= kSingerLevelCap; ++shown)
-            paths[shown] = QStringLiteral(":/theme/entglimmerix/resources/image/newlv/small/%1.png").arg(shown);
-        return paths;
-    }();
-    return pictures[shownSingerLevel(level)];
 }
 
 } // namespace glimmerix

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "badgepicture.h"
 #include "globaldef.h"
 #include "onaircardrecords.h"
 
 #include <QObject>
 #include <QSet>
-#include <QSize>
 #include <QString>
 
 class CGlimmerixProtocol;
@@ -43,8 +43,8 @@ Q_SIGNALS:
 
 protected:
     CGlimmerixProtocol* protocol() const;
-    // Draws the picture at its badge size, centred in the cell.
-    void drawBadge(QPainter* painter, const QRectF& cell, const QString& path, const QSize& size) const;
+    // Draws the badge of this kind and level, centred in the cell.
+    void drawBadge(QPainter* painter, const QRectF& cell, glimmerix::BadgeKind kind, int level) const;
     // The singer card (kind 0) or noble card (kind 1) for the hovered user.
     void requestCard(ITreeIndicatorUser* user, int kind, QWidget* parent) const;
 
@@ -63,12 +63,9 @@ public:
 
 namespace glimmerix {
 
-constexpr int kBadgeSize = 16;
 constexpr int kSingerLevelCap = 50;
 
 // The level the badge shows: levels above 50 (compared unsigned) show 50.
 int shownSingerLevel(int level);
-// The singer level badge's picture.
-QString singerLevelPicture(int level);
 
 } // namespace glimmerix

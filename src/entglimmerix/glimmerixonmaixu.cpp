@@ -7,24 +7,6 @@
 #include "modulemgr.h"
 #include "onaircardmgr.h"
 
-namespace {
-
-const QString& noticePicture(bool subscribed)
-{
-    static const QString checked = QStringLiteral(":/theme/entglimmerix/resources/image/icon_live_notice_check.png");
-    static const QString unchecked =
-        QStringLiteral(":/theme/entglimmerix/resources/image/icon_live_notice_uncheck.png");
-    return subscribed ? checked : unchecked;
-}
-
-const QString& heartPicture()
-{
-    static const QString heart = QStringLiteral(":/theme/entglimmerix/resources/image/icon_heart.png");
-    return heart;
-}
-
-} // namespace
-
 int GlimmerixOnMaixu::orderValue(std::uint32_t, std::uint32_t)
 {
     return 8;
@@ -59,12 +41,11 @@ double GlimmerixOnMaixu::paintIndicator(QPainter* painter, const QRectF& cell, I
         return 0.0;
     const UID_T uid = user->uid();
     if (isVideoTogetherPeer(uid)) {
-        drawBadge(painter, cell, noticePicture(m_pCardMgr->isSubscribed(uid)),
-                  QSize(glimmerix::kNoticeButtonWidth, glimmerix::kBadgeSize));
+        drawBadge(painter, cell, glimmerix::BadgeKind::LiveNotice, m_pCardMgr->isSubscribed(uid) ? 1 : 0);
         return glimmerix::kNoticeButtonWidth;
     }
     if (m_pCardMgr->isJoinAct(uid)) {
-        drawBadge(painter, cell, heartPicture(), QSize(glimmerix::kBadgeSize, glimmerix::kBadgeSize));
+        drawBadge(painter, cell, glimmerix::BadgeKind::Heart, 0);
         return glimmerix::kBadgeSize;
     }
     return GlimmerixOnAir::paintIndicator(painter, cell, user, reserved);

@@ -26,7 +26,6 @@ public:
 
 namespace glimmerix {
 
-constexpr int kNoticeButtonWidth = 61;
 constexpr int kMaixuSingerWidth = 20;
 
 } // namespace glimmerix

@@ -55,7 +55,7 @@ double GlimmerixOnNoble::paintIndicator(QPainter* painter, const QRectF& cell, I
     int noble = 0;
     if (!nobleBadge(user->uid(), noble))
         return 0.0;
-    drawBadge(painter, cell, glimmerix::noblePicture(noble), QSize(glimmerix::kBadgeSize, glimmerix::kBadgeSize));
+    drawBadge(painter, cell, glimmerix::BadgeKind::Noble, noble);
     return glimmerix::kBadgeSize;
 }
 
@@ -88,12 +88,3 @@ void GlimmerixOnNoble::showCustomTooltip(QWidget* parent, ITreeIndicatorUser* us
 void GlimmerixOnNoble::onClicked(UID_T)
 {
 }
-
-namespace glimmerix {
-
-QString noblePicture(int noble)
-{
-    return QStringLiteral(":/theme/entglimmerix/resources/image/nobleWeiDeng/%1.png").arg(noble);
-}
-
-} // namespace glimmerix

@@ -34,9 +34,3 @@ public:
     using GlimmerixOnNoble::GlimmerixOnNoble;
     int orderValue(std::uint32_t reserved1, std::uint32_t reserved2) override;
 };
-
-namespace glimmerix {
-
-QString noblePicture(int noble);
-
-} // namespace glimmerix

@@ -57,6 +57,7 @@ public:
     QObject* handlerObject() override { return this; }
 
     void requestRepaint(const QSet<UID_T>& uids) { Q_EMIT userInfoUpdated(uids); }
+    void setColor(const QColor& color) { m_color = color; }
 
 Q_SIGNALS:
     void userInfoUpdated(QSet<UID_T> uids);
@@ -67,6 +68,25 @@ private:
     int m_width;
     QColor m_color;
     QStringList* m_trace;
+};
+
+// A handler that leaves its painter changed after drawing: moved, faint, clipped, erasing.
+class CarelessHandler : public TraceHandler
+{
+    Q_OBJECT
+public:
+    using TraceHandler::TraceHandler;
+    double paintIndicator(QPainter* painter, const QRectF& cell, ITreeIndicatorUser* user, std::uint32_t r) override
+    {
+        const double painted = TraceHandler::paintIndicator(painter, cell, user, r);
+        painter->translate(100, 5);
+        painter->scale(0.5, 0.5);
+        painter->setOpacity(0.2);
+        painter->setClipRect(QRect(0, 0, 1, 1));
+        painter->setCompositionMode(QPainter::CompositionMode_Clear);
+        painter->setPen(Qt::green);
+        return painted;
+    }
 };
 
 // A handler that also says what its badge shows: its text, for every user but 0.
@@ -131,6 +151,50 @@ private Q_SLOTS:
         QCOMPARE(row.image.size(), QSize(36, HeadlessRowPainter::kRowHeight));
         QCOMPARE(row.image.pixelColor(8, 10), QColor(Qt::blue));
         QCOMPARE(row.image.pixelColor(30, 10), QColor(Qt::red));
+    }
+
+    // What one handler does to the painter does not reach the next: in the row's own
+    // image, and in a caller's painter, whose state is the caller's again afterwards.
+    void aHandlersPainterChangesStayWithIt()
+    {
+        HostKit kit;
+        QStringList trace;
+        CarelessHandler careless(QStringLiteral("careless"), 1, 16, Qt::red, &trace);
+        TraceHandler next(QStringLiteral("next"), 2, 20, Qt::blue, &trace);
+        kit.channelService().addHandler(&careless);
+        kit.channelService().addHandler(&next);
+        for (int round = 0; round < 2; ++round) { // the second on the kept image
+            const HeadlessRowPainter::Row row = kit.painter().paintRow(IndicatorView::OnAirCard, 5);
+            QCOMPARE(row.image.pixelColor(8, 10), QColor(Qt::red));
+            QCOMPARE(row.image.pixelColor(25, 2), QColor(Qt::blue));
+            QCOMPARE(row.image.pixelColor(35, 19), QColor(Qt::blue));
+        }
+
+        QImage canvas(100, 30, QImage::Format_ARGB32_Premultiplied);
+        canvas.fill(Qt::white);
+        QPainter painter(&canvas);
+        painter.translate(10, 0);
+        kit.painter().paintCells(painter, QPointF(0, 0), 30, IndicatorView::OnAirCard, 5);
+        QCOMPARE(painter.transform(), QTransform::fromTranslate(10, 0));
+        QCOMPARE(painter.opacity(), 1.0);
+        painter.end();
+        QCOMPARE(canvas.pixelColor(18, 15), QColor(Qt::red));
+        QCOMPARE(canvas.pixelColor(30, 29), QColor(Qt::blue));
+    }
+
+    // The painter keeps its row images for the next rows, but never one the caller still
+    // holds: a row kept stays as it was painted.
+    void aKeptRowStaysAsPainted()
+    {
+        OnAirPair pair;
+        const HeadlessRowPainter::Row first = pair.kit.painter().paintRow(IndicatorView::OnAirCard, 9);
+        const QImage painted = first.image.copy();
+        pair.first.setColor(Qt::green); // the next row, of the same size, differs
+        const HeadlessRowPainter::Row second = pair.kit.painter().paintRow(IndicatorView::OnAirCard, 9);
+        QCOMPARE(first.image, painted);
+        QCOMPARE(first.image.pixelColor(8, 10), QColor(Qt::red));
+        QCOMPARE(second.image.pixelColor(8, 10), QColor(Qt::green));
+        QCOMPARE(second.image.pixelColor(30, 10), QColor(Qt::blue));
     }
 
     void hoverAndClickReachTheCellUnderTheMouse()

@@ -68,6 +68,7 @@ private:
     QList<Entry> m_onAir;
     QList<Entry> m_maixu;
     QMap<std::uint32_t, Entry> m_userList;
+    QList<Entry> m_userListInKeyOrder; // m_userList's values, kept for the rows
     QList<Repaint> m_repaints;
     RepaintObserver m_repaintObserver;
 };

@@ -66,12 +66,12 @@ void GlimmerixWndManager::showWindow(const QPoint& point, const QSize& size)
 {
     if (!m_pWindow)
         return;
-    connect(m_pWindow, SIGNAL(closeEvent()), this, SLOT(onWindowClose()), Qt::UniqueConnection);
-    connect(m_pWindow, SIGNAL(openURL(QString, bool)), this, SLOT(onWindowOpenURL(QString, bool)),
-            Qt::UniqueConnection);
+    // By member: a signature given as text is parsed on every card.
+    connect(m_pWindow, &GlimmerixWindow::closeEvent, this, &GlimmerixWndManager::onWindowClose, Qt::UniqueConnection);
+    connect(m_pWindow, &GlimmerixWindow::openURL, this, &GlimmerixWndManager::onWindowOpenURL, Qt::UniqueConnection);
     m_pWindow->show(point.x(), point.y(), size);
     // Also when show refused: the watch removes the hidden card.
-    connect(&m_checkTimer, SIGNAL(timeout()), this, SLOT(onCheckCursorInWnd()), Qt::UniqueConnection);
+    connect(&m_checkTimer, &QTimer::timeout, this, &GlimmerixWndManager::onCheckCursorInWnd, Qt::UniqueConnection);
     m_checkTimer.start(kCursorWatchInterval);
 }
 

@@ -152,6 +152,75 @@ private Q_SLOTS:
         QCOMPARE(m_host.kit().painter().paintRow(IndicatorView::OnAirCard, 801).cells.first().width, 0);
     }
 
+    // Each kind of badge draws its own picture at its size, centred in its cell, and the
+    // same again from the cache.
+    void eachBadgeDrawsItsPicture_data()
+    {
+        QTest::addColumn<int>("view");
+        QTest::addColumn<QString>("picture");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("subscribed");
+        QTest::addColumn<bool>("joined");
+        QTest::addColumn<QString>("nobleValue");
+        const int onAir = int(IndicatorView::OnAirCard);
+        const int micQueue = int(IndicatorView::MicQueue);
+        const QSize badge(16, 16);
+        QTest::newRow("singer level") << onAir << "newlv/small/5.png" << badge << false << false << "";
+        QTest::newRow("noble") << int(IndicatorView::UserList) << "nobleWeiDeng/3.png" << badge << false << false
+                               << "3";
+        QTest::newRow("special noble") << int(IndicatorView::UserList) << "nobleWeiDeng/41002.png" << badge << false
+                                       << false << "41002";
+        QTest::newRow("heart") << micQueue << "icon_heart.png" << badge << false << true << "";
+        QTest::newRow("live notice, not subscribed")
+            << micQueue << "icon_live_notice_uncheck.png" << QSize(61, 16) << false << false << "";
+        QTest::newRow("live notice, subscribed")
+            << micQueue << "icon_live_notice_check.png" << QSize(61, 16) << true << false << "";
+    }
+
+    void eachBadgeDrawsItsPicture()
+    {
+        QFETCH(int, view);
+        QFETCH(QString, picture);
+        QFETCH(QSize, size);
+        QFETCH(bool, subscribed);
+        QFETCH(bool, joined);
+        QFETCH(QString, nobleValue);
+        const UID_T uid = 1300;
+        std::map<std::uint16_t, std::string> props{{20, "5"}};
+        if (!nobleValue.isEmpty())
+            props = {{53, nobleValue.toStdString()}};
+        m_host.addUser(uid, QStringLiteral("b"), props);
+        HostComponentLevelService& service = m_host.kit().componentLevelService();
+        if (size.width() > 16) {
+            service.ticketActions().raise(
+                4, 5, QStringLiteral("VideoStreamState|{\"BMultiVideo\":\"true\",\"VideoTogetherUids\":[\"1300\"]}"));
+            NobleInfo record = noble(uid, false);
+            record.subscribed = subscribed;
+            mgr()->OnResNobleInfo(record);
+        }
+        if (joined)
+            mgr()->OnResSingerActivityInfo({{uid, 1}});
+        const QImage expected = QImage(QStringLiteral(":/theme/entglimmerix/resources/image/") + picture)
+                                    .scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+                                    .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QVERIFY(!expected.isNull());
+        for (int paint = 0; paint < 2; ++paint) {
+            QImage cell(size + QSize(8, 8), QImage::Format_ARGB32_Premultiplied);
+            cell.fill(Qt::transparent);
+            QPainter painter(&cell);
+            const auto cells =
+                m_host.kit().painter().paintCells(painter, QPointF(0, 0), cell.height(), IndicatorView(view), uid);
+            painter.end();
+            const int at = int(std::find_if(cells.cbegin(), cells.cend(), [](const auto& c) { return c.painted > 0; })
+                               - cells.cbegin());
+            QVERIFY(at < cells.size());
+            QCOMPARE(cells[at].painted, double(size.width()));
+            // The cell is as wide as the badge asked; the badge is centred in its height.
+            QCOMPARE(cell.copy(QRect(QPoint(cells[at].x + (cells[at].width - size.width()) / 2, 4), size)), expected);
+        }
+        service.ticketActions().raise(4, 5, QStringLiteral("VideoStreamState|{\"BMultiVideo\":\"false\"}"));
+    }
+
     void badgesInDevicePixels_data()
     {
         QTest::addColumn<qreal>("ratio");

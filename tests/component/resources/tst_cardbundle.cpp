@@ -257,6 +257,7 @@ void TestCardBundle::everyLayoutBuilds()
     QCOMPARE(frame->objectName(), root);
     QCOMPARE(frame->size(), size);
     QVERIFY(!frame->isVisible());
+    frame->updateLayoutNow();
     if (file == QLatin1String("GlimmerixWnd.xml")) {
         // The slider element, its fixed size and its thumb pictures from the layout.
         auto* slider = frame->findChild<entglimmerixKivSliderWidgetExt*>(QStringLiteral("volSlider"));

@@ -143,6 +143,14 @@ void TestKivAccessible::namesComeFromTheNameTheTextOrTheTooltip()
     QCOMPARE(interfaceOf("nick")->text(QAccessible::Description), QStringLiteral("the singer"));
     nick->setAccessibleName(QString());
     QCOMPARE(interfaceOf("nick")->text(QAccessible::Name), QStringLiteral("Brook"));
+
+    // A cut text, asked for before the laid-out label has drawn it: the description is
+    // the whole text.
+    QCoreApplication::processEvents();
+    nick->setAccessibleDescription(QString());
+    const QString longNick = QStringLiteral("Brook of the northern channel, singer of the night");
+    nick->setText(longNick);
+    QVERIFY(interfaceOf("nick")->text(QAccessible::Description).contains(longNick));
 }
 
 void TestKivAccessible::pressClicksWhatTakesClicks()

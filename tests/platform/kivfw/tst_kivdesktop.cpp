@@ -10,10 +10,13 @@
 #include <kivfw/kivthemepicture.h>
 #include <kivfw/kivwinapi.h>
 
+#include <QFontMetricsF>
 #include <QGraphicsScene>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <functional>
 
 namespace {
 
@@ -64,11 +67,14 @@ private Q_SLOTS:
     void picturesCoverTheirLogicalSizeInDevicePixels_data();
     void picturesCoverTheirLogicalSizeInDevicePixels();
     void themePictureTakesItsTwiceSizeFormAboveRatioOne();
+    void aPictureIsReadWhenFirstPainted();
     void opaqueRegionHoldsTheHalfOpaquePixels();
     void offscreenDesktopComposites();
     void directionControlsAreNotDrawn_data();
     void directionControlsAreNotDrawn();
     void cutTextCarriesTheWholeTextAsTip();
+    void aLongTextIsCutAsTheWholeTextWouldBe_data();
+    void aLongTextIsCutAsTheWholeTextWouldBe();
 };
 
 void TestKivDesktop::picturesCoverTheirLogicalSizeInDevicePixels_data()
@@ -126,6 +132,34 @@ void TestKivDesktop::themePictureTakesItsTwiceSizeFormAboveRatioOne()
     picture.setPixmap(quartered());
     QCOMPARE(picture.forPainter(&atOne).size(), QSize(40, 20));
     QCOMPARE(picture.size(), QSizeF(20, 10));
+}
+
+// Setting a path reads nothing: a file written after its path was set is what the first
+// paint shows, at either ratio, as it would had it been there before.
+void TestKivDesktop::aPictureIsReadWhenFirstPainted()
+{
+    QTemporaryDir folder;
+    const QString before = folder.filePath(QStringLiteral("before.png"));
+    QVERIFY(QImage(kClose).save(before));
+    for (const qreal ratio : {1.0, 2.0}) {
+        const QString later = folder.filePath(QStringLiteral("later-%1.png").arg(ratio));
+        const auto paint = [ratio](const QString& path, const std::function<void()>& beforePaint) {
+            QGraphicsScene scene(0, 0, 20, 20);
+            auto* image = new KivImageWidget;
+            scene.addItem(image);
+            image->setFrameType(KivFrameOnePiece);
+            image->setImagePath(path);
+            image->setGeometry(QRectF(0, 0, 20, 20));
+            beforePaint();
+            QImage drawn = canvas(QSize(20, 20), ratio);
+            QPainter painter(&drawn);
+            scene.render(&painter, QRectF(0, 0, 20, 20), QRectF(0, 0, 20, 20));
+            return drawn;
+        };
+        const QImage expected = paint(before, [] {});
+        QCOMPARE(paint(later, [&] { QVERIFY(QImage(kClose).save(later)); }), expected);
+        QVERIFY(expected.pixel(10 * int(ratio), 10 * int(ratio)) != 0);
+    }
 }
 
 void TestKivDesktop::opaqueRegionHoldsTheHalfOpaquePixels()
@@ -199,6 +233,41 @@ void TestKivDesktop::cutTextCarriesTheWholeTextAsTip()
     label.setText(QStringLiteral("ok"));
     QVERIFY(!label.isElided());
     QCOMPARE(label.toolTip(), QStringLiteral("given"));
+}
+
+void TestKivDesktop::aLongTextIsCutAsTheWholeTextWouldBe_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qreal>("width");
+    const auto repeated = [](const char16_t* piece, int times) {
+        QString text;
+        for (int i = 0; i < times; ++i)
+            text += QString::fromUtf16(piece);
+        return text;
+    };
+    QTest::newRow("latin, the card's nick width") << repeated(u"N", 512) << 190.0;
+    QTest::newRow("latin words") << repeated(u"Aurora Borealis ", 40) << 190.0;
+    QTest::newRow("chinese") << repeated(u"王爵身份", 128) << 190.0;
+    QTest::newRow("mixed") << repeated(u"Ember王爵 ", 80) << 120.0;
+    QTest::newRow("combining marks") << repeated(u"e\u0301", 300) << 60.0;
+    QTest::newRow("zero-width runs, then text") << repeated(u"\u200B", 400) + repeated(u"W", 100) << 60.0;
+    QTest::newRow("narrow") << repeated(u"il", 300) << 30.0;
+    QTest::newRow("just wider than the prefix") << repeated(u"N", 200) << 100.0;
+    QTest::newRow("fits") << QStringLiteral("Aurora") << 190.0;
+}
+
+// A long text is measured by a prefix; what the label shows is what eliding the whole
+// text gives.
+void TestKivDesktop::aLongTextIsCutAsTheWholeTextWouldBe()
+{
+    QFETCH(QString, text);
+    QFETCH(qreal, width);
+    QFont font;
+    font.setPixelSize(12);
+    bool elided = false;
+    const QString whole = QFontMetricsF(font).elidedText(text, Qt::ElideRight, width);
+    QCOMPARE(KivLabelWidget::shownText(text, font, width, &elided), whole);
+    QCOMPARE(elided, whole != text);
 }
 
 GLIMMERIX_TEST_MAIN(TestKivDesktop)

@@ -8,9 +8,11 @@
 #include <kivfw/kivpushbutton.h>
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cmath>
 #include <memory>
 
 // A class of the kind a component adds to the table: attributes reach it as properties.
@@ -52,6 +54,7 @@ private Q_SLOTS:
     void faultsNameFileLineAndColumn_data();
     void faultsNameFileLineAndColumn();
     void boxLayoutsPlaceChildren();
+    void aLabelShownAfterItsLayoutTakesItsTextsWidth();
     void attributesReachTheWidgets();
     void customClassesTakePropertiesAndCanBeRemoved();
     void parsedLayoutsAreKept();
@@ -190,6 +193,8 @@ void TestLayoutReader::boxLayoutsPlaceChildren()
 )"));
     auto frame = build(path);
     QVERIFY(frame);
+    // Laid out at the next event, once the tree is complete.
+    QCoreApplication::sendPostedEvents();
     const auto rect = [&frame](const char* name) {
         auto* widget = frame->findChild<QGraphicsWidget*>(QLatin1String(name));
         return widget ? widget->mapRectToScene(widget->rect()) : QRectF();
@@ -200,6 +205,29 @@ void TestLayoutReader::boxLayoutsPlaceChildren()
     // A hidden widget gives its place up.
     QCOMPARE(rect("rest"), QRectF(2, 24, 94, 51));
     QCOMPARE(rect("corner"), QRectF(76, 65, 20, 10));
+}
+
+// A label hidden when its window is first laid out is measured when it is shown: it
+// takes the place it would have taken had it been shown from the start.
+void TestLayoutReader::aLabelShownAfterItsLayoutTakesItsTextsWidth()
+{
+    const QString path = write(QStringLiteral("shownlater.xml"), kHead + QStringLiteral(R"(<xmlui>
+<KivFrameWindow objectName="Later" fixSize="400,20" layout="HBox">
+  <KivLabelWidget objectName="nick" text="Aurora Borealis" fontSize="12"/>
+  <KivLabelWidget objectName="later" text="Marquis of the night" fontSize="12" visible="false"/>
+  <KivSpacerItem/>
+</KivFrameWindow>
+</xmlui>
+)"));
+    auto frame = build(path);
+    QVERIFY(frame);
+    QCoreApplication::sendPostedEvents();
+    auto* later = frame->findChild<KivLabelWidget*>(QStringLiteral("later"));
+    later->setVisible(true);
+    QCoreApplication::sendPostedEvents();
+    const QFontMetricsF metrics(later->font());
+    QCOMPARE(later->size().width(), std::ceil(metrics.horizontalAdvance(later->text())));
+    QCOMPARE(later->shownText(), later->text());
 }
 
 void TestLayoutReader::attributesReachTheWidgets()

@@ -1,5 +1,9 @@
 #include "kivfw/kivframewindow.h"
 
+#include "kivfw/kivframeitem.h"
+#include "kivfw/kivimagewidget.h"
+#include "kivfw/kivlabelwidget.h"
+#include "kivfw/kivpushbutton.h"
 #include "kivfw/kivtheme.h"
 #include "kivfw/kivwidget.h"
 #include "kivfw/kivwinapi.h"
@@ -23,6 +27,49 @@ void activateLayouts(QGraphicsWidget* widget)
         if (child->isWidget())
             activateLayouts(static_cast<QGraphicsWidget*>(child));
     }
+}
+
+// The framework's own widgets, which leave their child items to Qt: a class derived from
+// one may own and delete its parts itself, and is deleted whole.
+bool leavesChildrenToQt(const QGraphicsItem* item)
+{
+    const QGraphicsObject* object = item->toGraphicsObject();
+    if (!object)
+        return false;
+    const QMetaObject* type = object->metaObject();
+    for (const QMetaObject* own :
+         {&KivWidget::staticMetaObject, &KivImageWidget::staticMetaObject, &KivLabelWidget::staticMetaObject,
+          &KivPushButton::staticMetaObject, &KivFrameItem::staticMetaObject, &KivFrameItemEx::staticMetaObject}) {
+        if (type == own)
+            return true;
+    }
+    return false;
+}
+
+// A widget deleted with its children still attached passes its font and palette down its
+// whole subtree as it leaves its parent, and Qt deletes a tree from the top: every level
+// pays for the levels below. Deleted from the leaves up, each widget goes alone.
+// Marks every size hint and layout of the tree stale; no layout has been activated yet, so
+// nothing is posted.
+void invalidateTree(QGraphicsWidget* widget)
+{
+    widget->QGraphicsLayoutItem::updateGeometry();
+    if (QGraphicsLayout* layout = widget->layout())
+        layout->invalidate();
+    for (QGraphicsItem* child : widget->childItems()) {
+        if (child->isWidget())
+            invalidateTree(static_cast<QGraphicsWidget*>(child));
+    }
+}
+
+void deleteChildrenFirst(QGraphicsItem* item)
+{
+    if (leavesChildrenToQt(item)) {
+        const QList<QGraphicsItem*> children = item->childItems();
+        for (QGraphicsItem* child : children)
+            deleteChildrenFirst(child);
+    }
+    delete item;
 }
 
 } // namespace
@@ -58,9 +105,30 @@ KivFrameWindow::KivFrameWindow(QWidget* parent)
 
 KivFrameWindow::~KivFrameWindow()
 {
-    // The items go before the view's children so that nothing outlives the scene.
+    // The items go before the view's children so that nothing outlives the scene: taken
+    // out of the scene in one go, then deleted children first (see deleteChildrenFirst).
     setScene(nullptr);
+    m_scene->removeItem(m_root);
+    deleteChildrenFirst(m_root);
     delete m_scene;
+}
+
+KivFrameWindow* KivFrameWindow::windowOf(const QGraphicsItem* item)
+{
+    const QGraphicsScene* scene = item->scene();
+    if (!scene)
+        return nullptr;
+    const QList<QGraphicsView*> views = scene->views();
+    return views.isEmpty() ? nullptr : qobject_cast<KivFrameWindow*>(views.constFirst());
+}
+
+void KivFrameWindow::markLayoutStale()
+{
+    if (m_layoutRequested)
+        return;
+    // Laid out at the next event, as Qt lays out a widget that is not shown yet.
+    m_layoutRequested = true;
+    QCoreApplication::postEvent(this, new QEvent(QEvent::LayoutRequest));
 }
 
 void KivFrameWindow::setBackgroundImage(const QString& path)
@@ -84,6 +152,11 @@ void KivFrameWindow::setRealFrameGeometry(const QRect& geometry)
 
 void KivFrameWindow::updateLayoutNow()
 {
+    if (!m_laidOut) {
+        // What the widgets changed meanwhile reached only their own size hints.
+        m_laidOut = true;
+        invalidateTree(m_root);
+    }
     m_laidOutSize = size();
     const QRectF area(0, 0, width(), height());
     m_scene->setSceneRect(area);
@@ -127,6 +200,23 @@ QImage KivFrameWindow::renderToImage(qreal devicePixelRatio)
     paintBackground(&painter, area);
     m_scene->render(&painter, area, area, Qt::IgnoreAspectRatio);
     return image;
+}
+
+bool KivFrameWindow::event(QEvent* event)
+{
+    if (event->type() == QEvent::LayoutRequest && m_layoutRequested) {
+        m_layoutRequested = false;
+        if (!m_laidOut)
+            updateLayoutNow();
+    }
+    return QGraphicsView::event(event);
+}
+
+void KivFrameWindow::showEvent(QShowEvent* event)
+{
+    if (!m_laidOut)
+        updateLayoutNow();
+    QGraphicsView::showEvent(event);
 }
 
 void KivFrameWindow::resizeEvent(QResizeEvent* event)

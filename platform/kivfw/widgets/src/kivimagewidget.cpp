@@ -37,7 +37,7 @@ void KivImageWidget::paintContent(QPainter* painter, const QRectF& rect)
 
 QSizeF KivImageWidget::sizeHint(Qt::SizeHint which, const QSizeF& constraint) const
 {
-    if (which == Qt::PreferredSize && !m_picture.isNull())
+    if (which == Qt::PreferredSize && !m_picture.size().isEmpty())
         return m_picture.size();
     return KivWidget::sizeHint(which, constraint);
 }

@@ -9,6 +9,7 @@
 #include <QTextDocument>
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -132,7 +133,20 @@ QString KivLabelWidget::withoutDirectionControls(const QString& text)
 QString KivLabelWidget::shownText(const QString& text, const QFont& font, qreal width, bool* elided)
 {
     const QString clean = withoutDirectionControls(text);
-    const QString cut = QFontMetricsF(font).elidedText(clean, Qt::ElideRight, width);
+    const QFontMetricsF metrics(font);
+    // A text far longer than the label is wide (a long nick name) is measured by a prefix
+    // that is already wider than the label: the cut falls inside it, where it would in the
+    // whole text, and only the prefix is shaped.
+    const qsizetype prefixLength = qsizetype(4 * width / std::max<qreal>(1, metrics.averageCharWidth())) + 16;
+    QString cut;
+    if (clean.size() > prefixLength) {
+        const QString prefix = clean.left(prefixLength);
+        cut = metrics.elidedText(prefix, Qt::ElideRight, width);
+        if (cut == prefix) // the prefix fits: the cut, if any, is further on
+            cut.clear();
+    }
+    if (cut.isEmpty())
+        cut = metrics.elidedText(clean, Qt::ElideRight, width);
     if (elided)
         *elided = cut != clean;
     return cut;
@@ -151,8 +165,21 @@ void KivLabelWidget::drawText(QPainter* painter, const QRectF& rect, const QStri
     drawShown(painter, rect, shownText(text, font, rect.width()), font, color, alignment);
 }
 
+QString KivLabelWidget::shownText() const
+{
+    const_cast<KivLabelWidget*>(this)->resolveShownText();
+    return m_shownText;
+}
+
+bool KivLabelWidget::isElided() const
+{
+    const_cast<KivLabelWidget*>(this)->resolveShownText();
+    return m_elided;
+}
+
 void KivLabelWidget::paintContent(QPainter* painter, const QRectF& rect)
 {
+    resolveShownText();
     if (m_shownText.isEmpty() || rect.isEmpty())
         return;
     drawShown(painter, rect, m_shownText, m_font, m_textColor, m_alignment);
@@ -165,8 +192,20 @@ void KivLabelWidget::resizeEvent(QGraphicsSceneResizeEvent* event)
         updateShownText();
 }
 
-void KivLabelWidget::updateShownText()
+void KivLabelWidget::resolveShownText()
 {
+    if (!m_shownStale)
+        return;
+    m_shownStale = false;
+    if (size().width() <= 0) {
+        // Not laid out yet (a layout's labels get their text before their width): nothing
+        // is shown, and the width, when it comes, works the text out once.
+        m_shownText.clear();
+        if (m_elided)
+            showWholeTextAsTip(false);
+        m_elided = false;
+        return;
+    }
     bool cut = false;
     m_shownText = shownText(m_text, m_font, size().width(), &cut);
     if (cut != m_elided || cut)
@@ -191,7 +230,9 @@ void KivLabelWidget::showWholeTextAsTip(bool cut)
 
 QSizeF KivLabelWidget::sizeHint(Qt::SizeHint which, const QSizeF& constraint) const
 {
-    if (which == Qt::PreferredSize) {
+    // A hidden label takes no room in a layout, and is measured when it is shown (Qt
+    // asks every laid-out widget for all its hints, and measuring shapes the text).
+    if (which == Qt::PreferredSize && isVisible()) {
         const QFontMetricsF metrics(m_font);
         return QSizeF(std::ceil(metrics.horizontalAdvance(m_text)), std::ceil(metrics.height()));
     }

@@ -81,7 +81,7 @@ void KivPushButton::paintContent(QPainter* painter, const QRectF& rect)
 
 QSizeF KivPushButton::sizeHint(Qt::SizeHint which, const QSizeF& constraint) const
 {
-    if (which == Qt::PreferredSize && !m_pictures[0].isNull())
+    if (which == Qt::PreferredSize && !m_pictures[0].size().isEmpty())
         return m_pictures[0].size();
     return KivWidget::sizeHint(which, constraint);
 }

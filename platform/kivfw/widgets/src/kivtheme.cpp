@@ -1,6 +1,7 @@
 #include "kivfw/kivtheme.h"
 
 #include <QHash>
+#include <QImageReader>
 #include <QPainter>
 
 #include <algorithm>
@@ -11,6 +12,12 @@ namespace {
 QHash<QString, QPixmap>& resourceCache()
 {
     static QHash<QString, QPixmap> s_cache;
+    return s_cache;
+}
+
+QHash<QString, QSize>& sizeCache()
+{
+    static QHash<QString, QSize> s_cache;
     return s_cache;
 }
 
@@ -95,6 +102,22 @@ QPixmap KivTheme::getImage(const QString& path)
     QPixmap pixmap(path);
     cache.insert(path, pixmap);
     return pixmap;
+}
+
+QSize KivTheme::imageSize(const QString& path)
+{
+    if (path.isEmpty())
+        return QSize();
+    if (!isResource(path))
+        return QImageReader(path).size();
+    auto& sizes = sizeCache();
+    auto known = sizes.constFind(path);
+    if (known != sizes.constEnd())
+        return known.value();
+    const auto decoded = resourceCache().constFind(path);
+    const QSize size = decoded != resourceCache().constEnd() ? decoded.value().size() : QImageReader(path).size();
+    sizes.insert(path, size);
+    return size;
 }
 
 QString KivTheme::twiceSizePath(const QString& path)
@@ -185,5 +208,6 @@ int KivTheme::frameTypeFromName(const QString& name)
 void KivTheme::clearCache()
 {
     resourceCache().clear();
+    sizeCache().clear();
     twiceSizeCache().clear();
 }

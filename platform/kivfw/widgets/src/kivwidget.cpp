@@ -1,6 +1,7 @@
 #include "kivfw/kivwidget.h"
 
 #include "kivaccessible.h"
+#include "kivfw/kivframewindow.h"
 
 #include <QCursor>
 #include <QGraphicsScene>
@@ -8,6 +9,16 @@
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsView>
 #include <QPainter>
+
+void KivWidget::updateGeometry()
+{
+    if (KivFrameWindow* window = KivFrameWindow::windowOf(this); window && window->defersLayout()) {
+        QGraphicsLayoutItem::updateGeometry();
+        window->markLayoutStale();
+        return;
+    }
+    QGraphicsWidget::updateGeometry();
+}
 
 KivWidget::KivWidget(QGraphicsItem* parent)
     : QGraphicsWidget(parent)
@@ -137,6 +148,12 @@ void KivWidget::paintContent(QPainter*, const QRectF&)
 
 QVariant KivWidget::itemChange(GraphicsItemChange change, const QVariant& value)
 {
+    // A widget shown before its window's first layout does not size itself to its hints
+    // (Qt's widget measures its whole subtree for it): the layout sizes it.
+    if (change == ItemVisibleChange && value.toBool() && !testAttribute(Qt::WA_Resized)) {
+        if (KivFrameWindow* window = KivFrameWindow::windowOf(this); window && window->defersLayout())
+            setAttribute(Qt::WA_Resized);
+    }
     if (change == ItemParentHasChanged)
         followParentItem();
     else if (change == ItemVisibleHasChanged)

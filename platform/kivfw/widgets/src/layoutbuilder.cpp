@@ -223,6 +223,6 @@ KivFrameWindow* KivLayoutBuilder::build(const KivLayoutDocument& document, const
         delete frame;
         return nullptr;
     }
-    frame->updateLayoutNow();
+    // Laid out once, when it is first sized, shown or rendered, or at the next event.
     return frame;
 }

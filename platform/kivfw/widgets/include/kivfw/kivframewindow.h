@@ -20,6 +20,16 @@ public:
 
     KivWidget* rootWidget() const { return m_root; }
 
+    // Until the window is first laid out (updateLayoutNow: its first size, show, render, or
+    // the event loop), its widgets take changes to their contents and sizes without the
+    // tree being measured again for each: a layout reader sets several properties of every
+    // widget, and a card is filled before it is shown. The tree is then laid out once.
+    bool defersLayout() const { return !m_laidOut; }
+    // A widget's size hints changed while the layout is deferred.
+    void markLayoutStale();
+    // The window whose scene holds item, if any.
+    static KivFrameWindow* windowOf(const QGraphicsItem* item);
+
     void setBackgroundImage(const QString& path);
     QString backgroundImage() const { return m_backgroundPath; }
     void setBackgroundColor(const QColor& color);
@@ -43,6 +53,8 @@ public:
     QImage renderToImage(qreal devicePixelRatio);
 
 protected:
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void drawBackground(QPainter* painter, const QRectF& rect) override;
 
@@ -55,4 +67,6 @@ private:
     KivThemePicture m_background;
     QColor m_backgroundColor;
     QSize m_laidOutSize; // the size of the last updateLayoutNow
+    bool m_laidOut = false;
+    bool m_layoutRequested = false; // a LayoutRequest is posted to the window
 };

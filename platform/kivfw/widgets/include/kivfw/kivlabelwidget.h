@@ -30,9 +30,11 @@ public:
     Qt::Alignment alignment() const { return m_alignment; }
     void setLink(const QString& link);
     QString link() const { return m_link; }
-    // What the label shows at its width (cut to it), and whether it is cut.
-    QString shownText() const { return m_shownText; }
-    bool isElided() const { return m_elided; }
+    // What the label shows at its width (cut to it), and whether it is cut; worked out
+    // when first needed after a change (its paint, a question), with the tooltip of a cut
+    // text, so that a label nobody sees (in a hidden box) shapes no text.
+    QString shownText() const;
+    bool isElided() const;
 
     // The text without the explicit direction controls (embeddings, overrides and
     // isolates, U+202A-202E and U+2066-2069), which would let it reorder what follows.
@@ -59,13 +61,16 @@ private Q_SLOTS:
     void openLink();
 
 private:
-    // Works out what the label shows for its text, font and width, once per change
-    // rather than on every paint, and keeps the tooltip to it.
-    void updateShownText();
+    // What the label shows changes: worked out again when next needed.
+    void updateShownText() { m_shownStale = true; }
+    // Works out what the label shows for its text, font and width, once per change rather
+    // than on every paint, and keeps the tooltip to it.
+    void resolveShownText();
     void showWholeTextAsTip(bool cut);
 
     QString m_text;
     QString m_shownText;
+    bool m_shownStale = false;
     bool m_elided = false;
     QString m_tipSet;   // the tooltip this label set for a cut text
     QString m_tipGiven; // the tooltip it had before (the layout's)

@@ -27,6 +27,9 @@ class KivTheme
 {
 public:
     static QPixmap getImage(const QString& path);
+    // A picture's size read from its header, without decoding it (a layout's question
+    // before the picture is shown); kept for resources. Invalid when there is none.
+    static QSize imageSize(const QString& path);
     // The twice-size form of a resource picture, its device pixel ratio set to 2; a null
     // pixmap when the theme has none (and for files on disk).
     static QPixmap getTwiceSizeImage(const QString& path);

@@ -5,20 +5,25 @@
 
 class QPainter;
 
-// One theme picture as a widget holds it: the picture at its own size, read when the path
-// is set, and for screens of a device pixel ratio above 1 the theme's twice-size form,
-// looked up on the first paint that needs it. A picture set without a path (a cropped
-// photo) is drawn as it is at every ratio.
+// One theme picture as a widget holds it. Setting a path reads nothing: the picture is
+// decoded by the widget's first paint, so that what a window never shows (a hidden box, a
+// hover or pressed state) is never decoded; a layout's question for its size reads the
+// picture's header alone. For screens of a device pixel ratio above 1 the theme's
+// twice-size form is looked up on the first paint that needs it, and the picture at its
+// own size is then decoded only if there is none. A picture set without a path (a
+// cropped photo) is drawn as it is at every ratio.
 class KivThemePicture
 {
 public:
     void setPath(const QString& path);
     void setPixmap(const QPixmap& pixmap);
     const QString& path() const { return m_path; }
-    const QPixmap& pixmap() const { return m_pixmap; }
-    bool isNull() const { return m_pixmap.isNull(); }
-    // The picture's size in the widget's (logical) pixels.
-    QSizeF size() const { return m_pixmap.deviceIndependentSize(); }
+    // The picture at its own size, read on the first call.
+    const QPixmap& pixmap() const;
+    bool isNull() const { return pixmap().isNull(); }
+    // The picture's size in the widget's (logical) pixels; empty without a picture. Before
+    // the picture is read, from its header: a layout asks every widget for its size.
+    QSizeF size() const;
 
     // What to draw at the painter's device pixel ratio: the picture itself at 1 (and
     // whenever the theme has no twice-size form), else the twice-size form.
@@ -26,7 +31,8 @@ public:
 
 private:
     QString m_path;
-    QPixmap m_pixmap;
+    mutable QPixmap m_pixmap;
+    mutable bool m_read = true; // nothing to read until a path is set
     mutable QPixmap m_twiceSize;
-    mutable bool m_twiceSizeLookedUp = false;
+    mutable bool m_twiceSizeLookedUp = true;
 };

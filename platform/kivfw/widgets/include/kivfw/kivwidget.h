@@ -20,6 +20,12 @@ public:
     explicit KivWidget(QGraphicsItem* parent = nullptr);
     ~KivWidget() override;
 
+    // Until its window is first laid out, a widget whose size hints change marks only its
+    // own hints stale, and one that is shown does not size itself to them (see
+    // KivFrameWindow): Qt's widget would resize itself to its new bounds, or have its
+    // parents' layouts measure the whole tree again, on every change.
+    void updateGeometry() override;
+
     void setFixSize(const QSizeF& size);
     void setFixWidth(qreal width);
     void setFixHeight(qreal height);
