@@ -11,32 +11,19 @@ char* copy(char* out, const void* bytes, std::size_t length)
     return out + length;
 }
 
-std::size_t alignedUp(std::size_t size)
-{
-    return (size + LogRecord::kRecordAlignment - 1) & ~(LogRecord::kRecordAlignment - 1);
-}
-
 } // namespace
 
 namespace LogRecord {
 
-std::size_t sizeOf(const LogRecordHeader& header)
+void store(char* out, const LogRecordHeader& header, const char16_t* text, const char* module, const char* tag,
+           const char* file, const char* library)
 {
-    return alignedUp(sizeof(LogRecordHeader) + std::size_t(header.textUnits) * sizeof(char16_t) + header.moduleLength
-                     + header.tagLength + header.fileLength + header.libraryLength);
-}
-
-char* store(char* out, const LogRecordHeader& header, const char16_t* text, const char* module, const char* tag,
-            const char* file, const char* library)
-{
-    char* const start = out;
     out = copy(out, &header, sizeof header);
     out = copy(out, text, std::size_t(header.textUnits) * sizeof(char16_t));
     out = copy(out, module, header.moduleLength);
     out = copy(out, tag, header.tagLength);
     out = copy(out, file, header.fileLength);
     copy(out, library, header.libraryLength);
-    return start + sizeOf(header);
 }
 
 LogRecordView read(const char* in, const char** next)

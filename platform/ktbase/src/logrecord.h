@@ -36,11 +36,18 @@ namespace LogRecord {
 
 inline constexpr std::size_t kRecordAlignment = alignof(LogRecordHeader);
 
-// The bytes a record of these lengths takes, its padding included.
-std::size_t sizeOf(const LogRecordHeader& header);
-// Stores a record at out (aligned), whose room is sizeOf(header); answers its end.
-char* store(char* out, const LogRecordHeader& header, const char16_t* text, const char* module, const char* tag,
-            const char* file, const char* library);
+// The bytes a record of these lengths takes, its padding included (here, as it is asked
+// for every line on the caller's thread).
+inline std::size_t sizeOf(const LogRecordHeader& header)
+{
+    const std::size_t bytes = sizeof(LogRecordHeader) + std::size_t(header.textUnits) * sizeof(char16_t)
+                            + header.moduleLength + header.tagLength + header.fileLength + header.libraryLength;
+    return (bytes + kRecordAlignment - 1) & ~(kRecordAlignment - 1);
+}
+
+// Stores a record at out (aligned), whose room is sizeOf(header).
+void store(char* out, const LogRecordHeader& header, const char16_t* text, const char* module, const char* tag,
+           const char* file, const char* library);
 // The record at in (aligned, inside a block of stored records) and where the next starts.
 LogRecordView read(const char* in, const char** next);
 
