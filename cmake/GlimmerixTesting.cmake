@@ -71,7 +71,7 @@ endfunction()
 # A Qt Test program of these sources, linked with Qt Test, the test main and libs.
 function(_glimmerix_test_program name sources libs)
   add_executable(${name} ${sources})
-  target_link_libraries(${name} PRIVATE Qt6::Test glimmerix_test_main ${libs})
+  target_link_libraries(${name} PRIVATE Qt6::Test Glimmerix::TestMain ${libs})
   glimmerix_warnings(${name})
 endfunction()
 

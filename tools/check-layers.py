@@ -199,7 +199,7 @@ def report(title, violations):
 def selftest(build):
     planted_includes = {
         "src/entglimmerix/entryapi.cpp": '#include "hostkit/hostkit.h"',
-        "src/entglimmerix/modulemgr.cpp": '#include "glimmerixframing/framedecoder.h"',
+        "src/entglimmerix/modulemgr.cpp": '#include "glimmerixwire/framedecoder.h"',
         "host/src/hostkit.cpp": '#include "onaircardmgr.h"',
         "host/runner/src/scenariorunner.cpp": '#include "protocol/catalogue.h"',
         "backend/src/endpoint.cpp": '#include "GlimmerixProtocol.h"',
@@ -226,8 +226,10 @@ def selftest(build):
     if link_violations(target_folder, edges):
         print("selftest: the link graph already has violations")
         ok = False
-    planted_links = [("hostkit", "glimmerix_protocol"), ("hostkit", "entglimmerix_core"),
-                     ("entglimmerix_core", "glimmerix_framing"), ("glimmerix_backend", "kivfw"),
+    planted_links = [("glimmerix_hostkit", "glimmerix_protocol"),
+                     ("glimmerix_hostkit", "glimmerix_component_core"),
+                     ("glimmerix_component_core", "glimmerix_wire_framing"),
+                     ("glimmerix_backend", "glimmerix_kivfw"),
                      ("glimmerix_wire_json", "glimmerix_test_rawbytes")]
     for edge in planted_links:
         if not link_violations(target_folder, [edge]):

@@ -68,7 +68,7 @@ void enterChannel()
 double paintHandlers(IndicatorView view, ITreeIndicatorUser& user, QPainter& painter)
 {
     double drawn = 0;
-    QRectF cell(0, 0, 0, HeadlessRowPainter::kRowHeight);
+    QRectF cell(0, 0, 0, HostRowPainter::kRowHeight);
     // Const, so that iterating it does not copy the registry's list.
     const QList<HostIndicatorRegistry::Entry> handlers = g_host->channel().indicators().handlers(view);
     for (const auto& entry : handlers) {
@@ -94,7 +94,7 @@ void BM_HandlersPerRow(benchmark::State& state)
 {
     const auto view = static_cast<IndicatorView>(state.range(0));
     state.SetLabel(indicatorViewName(view).toStdString());
-    QImage image(200, HeadlessRowPainter::kRowHeight, QImage::Format_ARGB32_Premultiplied);
+    QImage image(200, HostRowPainter::kRowHeight, QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&image);
     RowUser user(kRowUser);
     paintHandlers(view, user, painter); // the badges loaded once
@@ -220,7 +220,7 @@ bool judgeBadgePaint(const BadgeCase& badge)
     BadgePixmapCache cache;
     const QSize size = glimmerix::badgePictureSize(badge.kind);
     // A cell wider and taller than the badge, which is centred in it.
-    const QRectF cell(0, 0, size.width() + 4, HeadlessRowPainter::kRowHeight);
+    const QRectF cell(0, 0, size.width() + 4, HostRowPainter::kRowHeight);
     const QPixmap pixmap = cache.badge(badge.kind, badge.level, badge.ratio);
     const QPointF topLeft((cell.width() - size.width()) / 2.0, (cell.height() - size.height()) / 2.0);
     // Called straight from the timed loops, so that neither side pays for a call through a pointer.
@@ -293,7 +293,7 @@ class UserListRows
 {
 public:
     UserListRows()
-        : m_image(200, HeadlessRowPainter::kRowHeight, QImage::Format_ARGB32_Premultiplied)
+        : m_image(200, HostRowPainter::kRowHeight, QImage::Format_ARGB32_Premultiplied)
     {
         m_image.fill(Qt::transparent);
         m_painter.begin(&m_image);
@@ -452,7 +452,7 @@ void BM_ChannelLeave100kUsers(benchmark::State& state)
 {
     addChannelUsers();
     useLogging(false);
-    QImage image(200, HeadlessRowPainter::kRowHeight, QImage::Format_ARGB32_Premultiplied);
+    QImage image(200, HostRowPainter::kRowHeight, QImage::Format_ARGB32_Premultiplied);
     double heldPerUser = 0;
     double freedPerUser = 0;
     for (auto _ : state) {

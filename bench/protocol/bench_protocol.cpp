@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "allocationcounter.h"
+#include "glimmerixwire/answers.h"
 #include "pairedcomparison.h"
-#include "protocol/answer/answers.h"
 #include "protocol/catalogue.h"
 #include "repetitionreporter.h"
 

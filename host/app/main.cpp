@@ -12,6 +12,7 @@
 #include "hostkit/hostkit.h"
 #include "hostlauncher/launchedbackend.h"
 #include "hostlauncher/launchoptions.h"
+#include "hostlauncher/programexit.h"
 #include "hostrunner/eventlog.h"
 #include "hostrunner/kiteventbridge.h"
 #include "hostrunner/scenario.h"
@@ -35,13 +36,12 @@
 
 namespace {
 
-constexpr int kExitFailed = 1;
-constexpr int kExitUsage = 2;
+using programexit::kFailed;
+using programexit::kUsage;
 
 int fail(int code, const QString& message)
 {
-    std::fprintf(stderr, "glimmerix-host: %s\n", qPrintable(message));
-    return code;
+    return programexit::fail("glimmerix-host", code, message);
 }
 
 int runSmoke(const QString& componentPath)
@@ -50,15 +50,15 @@ int runSmoke(const QString& componentPath)
     host.logs().setEcho(true);
     host.root().setComponentInfo(1, 1);
     if (!host.loadLibrary(componentPath))
-        return fail(kExitFailed, QStringLiteral("cannot load %1: %2").arg(componentPath, host.library().errorString()));
+        return fail(kFailed, QStringLiteral("cannot load %1: %2").arg(componentPath, host.library().errorString()));
     std::printf("component: %s %s\n", qPrintable(host.library().filePath()), qPrintable(host.library().version()));
     if (!host.createEntry())
-        return fail(kExitFailed, QStringLiteral("createComInstance failed"));
+        return fail(kFailed, QStringLiteral("createComInstance failed"));
     const bool loaded = host.onLoad();
     const bool unloaded = host.onUnLoad();
     std::printf("onLoad: %s, onUnLoad: %s, %d log lines\n", loaded ? "true" : "false", unloaded ? "true" : "false",
                 static_cast<int>(host.logs().lines().size()));
-    return loaded && unloaded ? 0 : kExitFailed;
+    return loaded && unloaded ? 0 : kFailed;
 }
 
 // The run's own folders in scratch: the cache path, the log folder, and an empty
@@ -129,14 +129,14 @@ int runScenario(const QCommandLineParser& parser, const LaunchOptions& launch)
     QString error;
     const auto steps = Scenario::load(parser.value(QStringLiteral("scenario")), &error);
     if (!steps)
-        return fail(kExitUsage, error);
+        return fail(kUsage, error);
     QTemporaryDir scratch;
     if (!prepareScratch(scratch, &error))
-        return fail(kExitUsage, error);
+        return fail(kUsage, error);
     const std::unique_ptr<LaunchedBackend> backend = startBackend(launch, &error);
     if (!backend)
-        return fail(kExitUsage, error);
-    return runSteps(*steps, parser, launch, *backend, scratch.path()) ? 0 : kExitFailed;
+        return fail(kUsage, error);
+    return runSteps(*steps, parser, launch, *backend, scratch.path()) ? 0 : kFailed;
 }
 
 } // namespace
@@ -171,15 +171,15 @@ int main(int argc, char** argv)
 
     QString error;
     const std::optional<LaunchOptions> launch = LaunchOptions::read(parser, &error);
-    int code = kExitUsage;
+    int code = kUsage;
     if (!launch)
-        fail(kExitUsage, error);
+        fail(kUsage, error);
     else if (parser.isSet(scenario))
         code = runScenario(parser, *launch);
     else if (parser.isSet(smoke))
         code = runSmoke(launch->componentPath);
     else
-        fail(kExitUsage, QStringLiteral("nothing to do: give --smoke or --scenario FILE"));
+        fail(kUsage, QStringLiteral("nothing to do: give --smoke or --scenario FILE"));
     HostKit::shutdownFramework();
     return code;
 }

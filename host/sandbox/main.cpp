@@ -11,6 +11,7 @@
 
 #include "hostkit/hostkit.h"
 #include "hostlauncher/launchedbackend.h"
+#include "hostlauncher/programexit.h"
 
 #include "ktbase/logsink.h"
 #include "ktutility/appdatapath.h"
@@ -26,13 +27,12 @@
 
 namespace {
 
-constexpr int kExitFailed = 1;
-constexpr int kExitUsage = 2;
+using programexit::kFailed;
+using programexit::kUsage;
 
 int fail(int code, const QString& message)
 {
-    std::fprintf(stderr, "glimmerix-sandbox: %s\n", qPrintable(message));
-    return code;
+    return programexit::fail("glimmerix-sandbox", code, message);
 }
 
 std::optional<glimmerix::backend::BackendData> channelData(const SandboxOptions& options, QString* error)
@@ -57,7 +57,7 @@ int writeData(const QString& path)
 {
     QFile out(path);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(SampleChannel::dataJson()) < 0)
-        return fail(kExitFailed, QStringLiteral("cannot write %1: %2").arg(path, out.errorString()));
+        return fail(kFailed, QStringLiteral("cannot write %1: %2").arg(path, out.errorString()));
     return 0;
 }
 
@@ -84,7 +84,7 @@ int runSession(const SandboxOptions& options, std::unique_ptr<SandboxBackend> ba
     if (!options.tourFolder.isEmpty()) {
         tour = std::make_unique<TourDriver>(session, window, options.tourFolder, options.tourStages);
         QObject::connect(tour.get(), &TourDriver::finished, qApp,
-                         [](bool passed) { QCoreApplication::exit(passed ? 0 : kExitFailed); });
+                         [](bool passed) { QCoreApplication::exit(passed ? 0 : kFailed); });
         tour->start();
     }
     const int result = QCoreApplication::exec();
@@ -99,19 +99,19 @@ int runWindow(const SandboxOptions& options)
     QString error;
     const std::optional<glimmerix::backend::BackendData> data = channelData(options, &error);
     if (!data)
-        return fail(kExitUsage, QStringLiteral("data file rejected: %1").arg(error));
+        return fail(kUsage, QStringLiteral("data file rejected: %1").arg(error));
 
     // Pictures and the log file of this run only.
     QTemporaryDir scratch;
     if (!scratch.isValid())
-        return fail(kExitFailed, QStringLiteral("no temporary folder: %1").arg(scratch.errorString()));
+        return fail(kFailed, QStringLiteral("no temporary folder: %1").arg(scratch.errorString()));
     KtUtility::AppDataPath::SetCachePath(scratch.filePath(QStringLiteral("cache")));
     KtLog::setLogFolder(scratch.filePath(QStringLiteral("log")));
     const FrameworkShutdown frameworkShutdown;
 
     std::unique_ptr<LaunchedBackend> backend = LaunchedBackend::launch(options.launch, &*data, &error);
     if (!backend)
-        return fail(kExitUsage, error);
+        return fail(kUsage, error);
     backend->pointComponentAtIt();
     std::printf("backend: %s\n", qPrintable(backend->description()));
     std::fflush(stdout);
@@ -133,9 +133,9 @@ int main(int argc, char** argv)
     if (showWindow) {
         const QString missing = missingDisplay();
         if (!missing.isEmpty())
-            return fail(kExitUsage, missing
-                                        + QStringLiteral("; bash tools/sandbox.sh runs the tour on a virtual X "
-                                                         "server; --help, --version and --write-data need no display"));
+            return fail(kUsage, missing
+                                    + QStringLiteral("; bash tools/sandbox.sh runs the tour on a virtual X "
+                                                     "server; --help, --version and --write-data need no display"));
     }
     const std::unique_ptr<QCoreApplication> app =
         showWindow ? std::make_unique<QApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
@@ -149,7 +149,7 @@ int main(int argc, char** argv)
     const std::optional<SandboxOptions> options =
         SandboxOptions::parse(*app, QString::fromLatin1(ComponentLibrary::kFileName), &error);
     if (!options)
-        return fail(kExitUsage, error);
+        return fail(kUsage, error);
     if (!options->writeData.isEmpty())
         return writeData(options->writeData);
     return runWindow(*options);

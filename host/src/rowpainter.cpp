@@ -42,7 +42,7 @@ private:
 
 } // namespace
 
-HeadlessRowPainter::~HeadlessRowPainter()
+HostRowPainter::~HostRowPainter()
 {
     for (const auto& canvas : m_canvases) {
         if (canvas && canvas->painter.isActive())
@@ -50,7 +50,7 @@ HeadlessRowPainter::~HeadlessRowPainter()
     }
 }
 
-void HeadlessRowPainter::PainterDefaults::capture(const QPainter& painter)
+void HostRowPainter::PainterDefaults::capture(const QPainter& painter)
 {
     transform = painter.worldTransform();
     window = painter.window();
@@ -67,7 +67,7 @@ void HeadlessRowPainter::PainterDefaults::capture(const QPainter& painter)
     layoutDirection = painter.layoutDirection();
 }
 
-void HeadlessRowPainter::PainterDefaults::restore(QPainter& painter) const
+void HostRowPainter::PainterDefaults::restore(QPainter& painter) const
 {
     // Each compared first: setting what did not change would cost more than the badge.
     if (painter.worldTransform() != transform || !painter.worldMatrixEnabled()) {
@@ -105,7 +105,7 @@ void HeadlessRowPainter::PainterDefaults::restore(QPainter& painter) const
         painter.setLayoutDirection(layoutDirection);
 }
 
-void HeadlessRowPainter::layOut(const HostIndicatorRegistry& registry, IndicatorView view, UID_T uid, Laid& laid)
+void HostRowPainter::layOut(const HostIndicatorRegistry& registry, IndicatorView view, UID_T uid, Laid& laid)
 {
     laid.entries = registry.handlers(view);
     laid.orderValues.clear();
@@ -137,12 +137,12 @@ void HeadlessRowPainter::layOut(const HostIndicatorRegistry& registry, Indicator
     }
 }
 
-const HostIndicatorRegistry::Entry& HeadlessRowPainter::entryOfCell(const Laid& laid, int cell)
+const HostIndicatorRegistry::Entry& HostRowPainter::entryOfCell(const Laid& laid, int cell)
 {
     return laid.entries[laid.order[cell]];
 }
 
-int HeadlessRowPainter::cellAt(const Laid& laid, int rowX)
+int HostRowPainter::cellAt(const Laid& laid, int rowX)
 {
     if (rowX < 0) {
         for (int i = 0; i < laid.cells.size(); ++i)
@@ -158,7 +158,7 @@ int HeadlessRowPainter::cellAt(const Laid& laid, int rowX)
     return -1;
 }
 
-int HeadlessRowPainter::rowWidth(const Laid& laid)
+int HostRowPainter::rowWidth(const Laid& laid)
 {
     int total = 0;
     for (const Cell& cell : laid.cells)
@@ -166,7 +166,7 @@ int HeadlessRowPainter::rowWidth(const Laid& laid)
     return std::max(1, total);
 }
 
-HeadlessRowPainter::Canvas& HeadlessRowPainter::canvas(const QSize& size)
+HostRowPainter::Canvas& HostRowPainter::canvas(const QSize& size)
 {
     for (const auto& kept : m_canvases) {
         if (kept && kept->painted.size() == size) {
@@ -189,7 +189,7 @@ HeadlessRowPainter::Canvas& HeadlessRowPainter::canvas(const QSize& size)
     return *slot;
 }
 
-HeadlessRowPainter::Row HeadlessRowPainter::paintRow(IndicatorView view, UID_T uid)
+HostRowPainter::Row HostRowPainter::paintRow(IndicatorView view, UID_T uid)
 {
     if (m_scratchInUse)
         return paintRowAlone(view, uid);
@@ -202,7 +202,7 @@ HeadlessRowPainter::Row HeadlessRowPainter::paintRow(IndicatorView view, UID_T u
     return Row{uid, m_scratch.cells, row.handedOut};
 }
 
-HeadlessRowPainter::Row HeadlessRowPainter::paintRowAlone(IndicatorView view, UID_T uid)
+HostRowPainter::Row HostRowPainter::paintRowAlone(IndicatorView view, UID_T uid)
 {
     Laid laid;
     layOut(m_registry, view, uid, laid);
@@ -214,8 +214,8 @@ HeadlessRowPainter::Row HeadlessRowPainter::paintRowAlone(IndicatorView view, UI
     return Row{uid, laid.cells, image};
 }
 
-QList<HeadlessRowPainter::Cell> HeadlessRowPainter::paintCells(QPainter& painter, const QPointF& origin, int height,
-                                                               IndicatorView view, UID_T uid)
+QList<HostRowPainter::Cell> HostRowPainter::paintCells(QPainter& painter, const QPointF& origin, int height,
+                                                       IndicatorView view, UID_T uid)
 {
     if (m_scratchInUse) {
         Laid laid;
@@ -229,8 +229,8 @@ QList<HeadlessRowPainter::Cell> HeadlessRowPainter::paintCells(QPainter& painter
     return m_scratch.cells;
 }
 
-void HeadlessRowPainter::paintLaid(QPainter& painter, const QPointF& origin, int height, Laid& laid, UID_T uid,
-                                   const PainterDefaults* defaults)
+void HostRowPainter::paintLaid(QPainter& painter, const QPointF& origin, int height, Laid& laid, UID_T uid,
+                               const PainterDefaults* defaults)
 {
     TreeUser user(uid);
     for (int i = 0; i < laid.cells.size(); ++i) {
@@ -251,17 +251,17 @@ void HeadlessRowPainter::paintLaid(QPainter& painter, const QPointF& origin, int
     }
 }
 
-QString HeadlessRowPainter::hover(IndicatorView view, UID_T uid, int rowX, const QPoint& globalPos, QWidget* parent)
+QString HostRowPainter::hover(IndicatorView view, UID_T uid, int rowX, const QPoint& globalPos, QWidget* parent)
 {
     return tooltip(view, uid, rowX, parent, &globalPos);
 }
 
-QString HeadlessRowPainter::showTooltip(IndicatorView view, UID_T uid, int rowX, QWidget* parent)
+QString HostRowPainter::showTooltip(IndicatorView view, UID_T uid, int rowX, QWidget* parent)
 {
     return tooltip(view, uid, rowX, parent, nullptr);
 }
 
-QString HeadlessRowPainter::tooltip(IndicatorView view, UID_T uid, int rowX, QWidget* parent, const QPoint* cursorTo)
+QString HostRowPainter::tooltip(IndicatorView view, UID_T uid, int rowX, QWidget* parent, const QPoint* cursorTo)
 {
     Laid laid;
     layOut(m_registry, view, uid, laid);
@@ -275,7 +275,7 @@ QString HeadlessRowPainter::tooltip(IndicatorView view, UID_T uid, int rowX, QWi
     return laid.cells[at].handlerClass;
 }
 
-QString HeadlessRowPainter::click(IndicatorView view, UID_T uid, int rowX)
+QString HostRowPainter::click(IndicatorView view, UID_T uid, int rowX)
 {
     Laid laid;
     layOut(m_registry, view, uid, laid);
@@ -286,7 +286,7 @@ QString HeadlessRowPainter::click(IndicatorView view, UID_T uid, int rowX)
     return laid.cells[at].handlerClass;
 }
 
-QString HeadlessRowPainter::describeRow(IndicatorView view, UID_T uid)
+QString HostRowPainter::describeRow(IndicatorView view, UID_T uid)
 {
     Laid laid;
     layOut(m_registry, view, uid, laid);

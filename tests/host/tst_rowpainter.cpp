@@ -140,7 +140,7 @@ private Q_SLOTS:
         channel.addMaixuHandler(&narrow);
         channel.addMaixuHandler(&empty);
 
-        const HeadlessRowPainter::Row row = kit.painter().paintRow(IndicatorView::MicQueue, 7);
+        const HostRowPainter::Row row = kit.painter().paintRow(IndicatorView::MicQueue, 7);
         QCOMPARE(trace,
                  (QStringList{"wide:order", "narrow:order", "empty:order", "narrow:width:7", "empty:width:7",
                               "wide:width:7", "narrow:paint:7@0+16", "empty:paint:7@16+0", "wide:paint:7@16+20"}));
@@ -148,7 +148,7 @@ private Q_SLOTS:
         QCOMPARE(row.cells[2].handlerClass, QStringLiteral("TraceHandler"));
         QCOMPARE(row.cells[2].x, 16);
         QCOMPARE(row.cells[2].painted, 20.0);
-        QCOMPARE(row.image.size(), QSize(36, HeadlessRowPainter::kRowHeight));
+        QCOMPARE(row.image.size(), QSize(36, HostRowPainter::kRowHeight));
         QCOMPARE(row.image.pixelColor(8, 10), QColor(Qt::blue));
         QCOMPARE(row.image.pixelColor(30, 10), QColor(Qt::red));
     }
@@ -164,7 +164,7 @@ private Q_SLOTS:
         kit.channelService().addHandler(&careless);
         kit.channelService().addHandler(&next);
         for (int round = 0; round < 2; ++round) { // the second on the kept image
-            const HeadlessRowPainter::Row row = kit.painter().paintRow(IndicatorView::OnAirCard, 5);
+            const HostRowPainter::Row row = kit.painter().paintRow(IndicatorView::OnAirCard, 5);
             QCOMPARE(row.image.pixelColor(8, 10), QColor(Qt::red));
             QCOMPARE(row.image.pixelColor(25, 2), QColor(Qt::blue));
             QCOMPARE(row.image.pixelColor(35, 19), QColor(Qt::blue));
@@ -187,10 +187,10 @@ private Q_SLOTS:
     void aKeptRowStaysAsPainted()
     {
         OnAirPair pair;
-        const HeadlessRowPainter::Row first = pair.kit.painter().paintRow(IndicatorView::OnAirCard, 9);
+        const HostRowPainter::Row first = pair.kit.painter().paintRow(IndicatorView::OnAirCard, 9);
         const QImage painted = first.image.copy();
         pair.first.setColor(Qt::green); // the next row, of the same size, differs
-        const HeadlessRowPainter::Row second = pair.kit.painter().paintRow(IndicatorView::OnAirCard, 9);
+        const HostRowPainter::Row second = pair.kit.painter().paintRow(IndicatorView::OnAirCard, 9);
         QCOMPARE(first.image, painted);
         QCOMPARE(first.image.pixelColor(8, 10), QColor(Qt::red));
         QCOMPARE(second.image.pixelColor(8, 10), QColor(Qt::green));

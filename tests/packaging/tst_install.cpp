@@ -82,7 +82,8 @@ private Q_SLOTS:
         const QString plugin = kLibDir + QStringLiteral("/entglimmerix/");
         const QString libraries = kLibDir + QStringLiteral("/glimmerix/");
         QTest::newRow("component, in its plug-in folder") << plugin + QStringLiteral("libentglimmerix.so");
-        for (const char* name : {"libktbase.so", "libktutility.so", "libkivfw.so", "libktmedia.so", "libhostkit.a"})
+        for (const char* name :
+             {"libktbase.so", "libktutility.so", "libkivfw.so", "libktmedia.so", "libglimmerix_hostkit.a"})
             QTest::newRow(name) << libraries + QLatin1String(name);
         for (const QString& program : kPrograms) {
             QTest::newRow(qPrintable(program)) << QStringLiteral("bin/") + program;

@@ -1,5 +1,5 @@
 // The length-prefixed framing both ends of the wire use.
-#include "glimmerixframing/framedecoder.h"
+#include "glimmerixwire/framedecoder.h"
 
 #include <QtTest>
 

@@ -2,7 +2,7 @@
 
 #include "wireservice.h"
 
-#include "glimmerixframing/framedecoder.h"
+#include "glimmerixwire/framedecoder.h"
 
 #include <QObject>
 

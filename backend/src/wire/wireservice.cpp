@@ -2,7 +2,7 @@
 
 #include "../simulatorcontext.h"
 
-#include "protocol/answer/answers.h"
+#include "glimmerixwire/answers.h"
 #include "protocol/catalogue.h"
 
 #include <QDebug>

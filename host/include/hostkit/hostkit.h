@@ -50,7 +50,7 @@ public:
     HostBuddyList& buddyList() { return *m_buddies; }
     HostComponentLevelService& componentLevelService() { return *m_componentLevel; }
     ServiceConnectionHub& serviceConnections() { return *m_connections; }
-    HeadlessRowPainter& painter() { return m_painter; }
+    HostRowPainter& painter() { return m_painter; }
     LogCollector& logs() { return m_logs; }
     ComponentLibrary& library() { return m_library; }
 
@@ -89,7 +89,7 @@ private:
     comptr<HostBuddyList> m_buddies;
     comptr<HostComponentLevelService> m_componentLevel;
     std::shared_ptr<ServiceConnectionHub> m_connections;
-    HeadlessRowPainter m_painter;
+    HostRowPainter m_painter;
     LogCollector m_logs;
     ComponentLibrary m_library;
     comptr<IKTComponentEntry> m_entry;

@@ -28,7 +28,7 @@ class QWidget;
 // A row's paint allocates nothing once the painter has painted a row of that width: the
 // lay-out's lists and the row's image are kept and filled again, unless the caller still
 // holds the last row's image or cells (then they are left to it and new ones are made).
-class HeadlessRowPainter
+class HostRowPainter
 {
 public:
     static constexpr int kRowHeight = 20;
@@ -49,13 +49,13 @@ public:
         QImage image; // the whole row, transparent where nothing was drawn
     };
 
-    explicit HeadlessRowPainter(HostIndicatorRegistry& registry)
+    explicit HostRowPainter(HostIndicatorRegistry& registry)
         : m_registry(registry)
     {
     }
-    ~HeadlessRowPainter();
-    HeadlessRowPainter(const HeadlessRowPainter&) = delete;
-    HeadlessRowPainter& operator=(const HeadlessRowPainter&) = delete;
+    ~HostRowPainter();
+    HostRowPainter(const HostRowPainter&) = delete;
+    HostRowPainter& operator=(const HostRowPainter&) = delete;
 
     // Measures and paints one row.
     Row paintRow(IndicatorView view, UID_T uid);

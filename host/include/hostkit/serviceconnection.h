@@ -2,7 +2,7 @@
 
 #include "hostkit/comobject.h"
 
-#include "glimmerixframing/framedecoder.h"
+#include "glimmerixwire/framedecoder.h"
 
 #include "hostapi/comptr.h"
 #include "hostapi/serviceconnection.h"

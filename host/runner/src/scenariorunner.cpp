@@ -387,12 +387,11 @@ bool ScenarioRunner::paint(const QJsonObject& step, QString* error)
     UID_T uid = 0;
     if (!parseView(step, &view, error) || !requireUid(step, "uid", &uid, error))
         return false;
-    const HeadlessRowPainter::Row row = m_kit.painter().paintRow(view, uid);
+    const HostRowPainter::Row row = m_kit.painter().paintRow(view, uid);
     static PictureMatcher pictures;
     QJsonArray cells;
-    for (const HeadlessRowPainter::Cell& cell : row.cells) {
-        const QString picture =
-            pictures.pictureIn(row.image, QRect(cell.x, 0, cell.width, HeadlessRowPainter::kRowHeight));
+    for (const HostRowPainter::Cell& cell : row.cells) {
+        const QString picture = pictures.pictureIn(row.image, QRect(cell.x, 0, cell.width, HostRowPainter::kRowHeight));
         cells.append(QJsonObject{{QStringLiteral("handler"), cell.handlerClass},
                                  {QStringLiteral("order"), cell.order},
                                  {QStringLiteral("x"), cell.x},

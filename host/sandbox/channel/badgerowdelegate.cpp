@@ -10,7 +10,7 @@
 
 #include <algorithm>
 
-BadgeRowDelegate::BadgeRowDelegate(HeadlessRowPainter& painter, IndicatorView view, int uidRole, QObject* parent)
+BadgeRowDelegate::BadgeRowDelegate(HostRowPainter& painter, IndicatorView view, int uidRole, QObject* parent)
     : QStyledItemDelegate(parent)
     , m_painter(painter)
     , m_view(view)
@@ -23,19 +23,19 @@ QPoint BadgeRowDelegate::badgeOrigin(const QRect& rowRect)
     return QPoint(rowRect.left() + kMargin, rowRect.top());
 }
 
-int BadgeRowDelegate::badgeExtent(const QList<HeadlessRowPainter::Cell>& cells)
+int BadgeRowDelegate::badgeExtent(const QList<HostRowPainter::Cell>& cells)
 {
     int extent = 0;
-    for (const HeadlessRowPainter::Cell& cell : cells)
+    for (const HostRowPainter::Cell& cell : cells)
         extent = std::max(extent, cell.x + std::max(cell.width, static_cast<int>(cell.painted)));
     return extent;
 }
 
-QPoint BadgeRowDelegate::badgeCentre(const QRect& rowRect, const QList<HeadlessRowPainter::Cell>& cells,
+QPoint BadgeRowDelegate::badgeCentre(const QRect& rowRect, const QList<HostRowPainter::Cell>& cells,
                                      const QString& handlerClass)
 {
     const QPoint origin = badgeOrigin(rowRect);
-    for (const HeadlessRowPainter::Cell& cell : cells)
+    for (const HostRowPainter::Cell& cell : cells)
         if (cell.handlerClass == handlerClass && cell.width > 0)
             return QPoint(origin.x() + cell.x + cell.width / 2, rowRect.center().y());
     return QPoint();

@@ -17,16 +17,16 @@ public:
     static constexpr int kMargin = 4;
 
     // uidRole: the model role holding the row's user id (qulonglong).
-    BadgeRowDelegate(HeadlessRowPainter& painter, IndicatorView view, int uidRole, QObject* parent = nullptr);
+    BadgeRowDelegate(HostRowPainter& painter, IndicatorView view, int uidRole, QObject* parent = nullptr);
 
     // Where the badges of a row start, in view coordinates.
     static QPoint badgeOrigin(const QRect& rowRect);
     // How far painted badges reach from that origin: a handler may draw wider than
     // it measured (the mic queue's notice button for a user without a level).
-    static int badgeExtent(const QList<HeadlessRowPainter::Cell>& cells);
+    static int badgeExtent(const QList<HostRowPainter::Cell>& cells);
     // The middle of the handler's badge in a row laid out as cells, in the row's
     // coordinates; null when the handler has no cell wider than 0 there.
-    static QPoint badgeCentre(const QRect& rowRect, const QList<HeadlessRowPainter::Cell>& cells,
+    static QPoint badgeCentre(const QRect& rowRect, const QList<HostRowPainter::Cell>& cells,
                               const QString& handlerClass);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
@@ -41,7 +41,7 @@ protected:
 private:
     bool uidOf(const QModelIndex& index, UID_T* uid) const;
 
-    HeadlessRowPainter& m_painter;
+    HostRowPainter& m_painter;
     IndicatorView m_view;
     int m_uidRole;
 };

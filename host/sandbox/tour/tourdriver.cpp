@@ -315,7 +315,7 @@ TourDriver::Stage TourDriver::leaveStage()
                      glideTo([this] { return restingPlace(); }),
                      rest(400),
                      screenshot([this](const QImage&) {
-                         const HeadlessRowPainter::Row row =
+                         const HostRowPainter::Row row =
                              m_session.kit().painter().paintRow(IndicatorView::UserList, kSinger);
                          check(row.cells.isEmpty(), QStringLiteral("the rows lay out no badge cells"));
                          check(m_window.connectionStatus().connectionText(kAppId).contains(QLatin1String("closed")),
@@ -718,11 +718,11 @@ void TourDriver::checkBadgesDrawn(const QImage& shot, IndicatorView view, UID_T 
     QPainter painter(&expected);
     painter.translate((exact - QPointF(rowInShot)) / ratio);
     const QPoint origin = BadgeRowDelegate::badgeOrigin(QRect(QPoint(0, 0), row.size()));
-    const QList<HeadlessRowPainter::Cell> cells =
+    const QList<HostRowPainter::Cell> cells =
         m_session.kit().painter().paintCells(painter, origin, row.height(), view, uid);
     painter.end();
     QStringList handlers;
-    for (const HeadlessRowPainter::Cell& cell : cells)
+    for (const HostRowPainter::Cell& cell : cells)
         if (cell.painted > 0)
             handlers.append(QStringLiteral("%1 %2 px").arg(cell.handlerClass).arg(cell.painted));
     const QRect badges(QPoint(int(std::floor(origin.x() * ratio)), 0),

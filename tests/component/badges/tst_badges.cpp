@@ -280,7 +280,7 @@ private Q_SLOTS:
         QVERIFY(GlimmerixOnMaixu::isVideoTogetherPeer(900));
         QVERIFY(!GlimmerixOnMaixu::isVideoTogetherPeer(902)); // holds the mic
 
-        HeadlessRowPainter& painter = m_host.kit().painter();
+        HostRowPainter& painter = m_host.kit().painter();
         auto row = painter.paintRow(IndicatorView::MicQueue, 900);
         QCOMPARE(row.cells.first().width, 61);
         QCOMPARE(row.cells.first().painted, 61.0);
@@ -349,7 +349,7 @@ private Q_SLOTS:
     {
         m_host.addUser(1101, QStringLiteral("Aurora"), {{53, "3"}});
         m_host.addUser(1102, QStringLiteral("Cedar"), {{53, "104"}});
-        HeadlessRowPainter& painter = m_host.kit().painter();
+        HostRowPainter& painter = m_host.kit().painter();
         m_host.clearSent();
         // Read before the record is there: the level, and the record is asked for once.
         QCOMPARE(painter.describeRow(IndicatorView::OnAirCard, 1101), QString::fromUtf8("贵族等级 3"));
@@ -374,7 +374,7 @@ private Q_SLOTS:
         m_host.addUser(1202, QStringLiteral("j"), {{20, "5"}});
         service.ticketActions().raise(
             4, 5, QStringLiteral("VideoStreamState|{\"BMultiVideo\":\"true\",\"VideoTogetherUids\":[\"1201\"]}"));
-        HeadlessRowPainter& painter = m_host.kit().painter();
+        HostRowPainter& painter = m_host.kit().painter();
         QCOMPARE(painter.describeRow(IndicatorView::MicQueue, 1201), QString::fromUtf8("未订阅开播提醒"));
         NobleInfo record = noble(1201, false);
         record.subscribed = 1;

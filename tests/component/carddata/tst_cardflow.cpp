@@ -9,9 +9,9 @@
 #include "onaircardmgr.h"
 
 #include "glimmerixbackend/backendsimulator.h"
+#include "glimmerixwire/answers.h"
 #include "kivfw/kivframewindow.h"
 #include "kivfw/kthttpmanager.h"
-#include "protocol/answer/answers.h"
 
 #include <QtTest>
 

@@ -12,7 +12,7 @@
 #include "onaircardmgr.h"
 
 #include "glimmerixbackend/backendsimulator.h"
-#include "protocol/answer/answers.h"
+#include "glimmerixwire/answers.h"
 #include "protocol/catalogue.h"
 
 using cardtest::kMyUid;

@@ -1,4 +1,4 @@
-// The component frame from inside: entglimmerix_core linked in, the host kit's
+// The component frame from inside: glimmerix_component_core linked in, the host kit's
 // services without its library loader.
 
 #include "entryapi.h"

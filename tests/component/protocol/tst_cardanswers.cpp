@@ -2,7 +2,7 @@
 // answer a body is read as on each connection.
 #include "cardanswers.h"
 
-#include "protocol/answer/answers.h"
+#include "glimmerixwire/answers.h"
 
 #include <QtTest>
 

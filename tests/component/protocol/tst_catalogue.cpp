@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "protocol/answer/answers.h"
+#include "glimmerixwire/answers.h"
 #include "protocol/catalogue.h"
 #include "rawbytes.h"
 

@@ -8,7 +8,7 @@
 #include "GlimmerixProtocol.h"
 #include "onaircardmgr.h"
 
-#include "protocol/answer/answers.h"
+#include "glimmerixwire/answers.h"
 #include "protocol/catalogue.h"
 
 #include <QSignalSpy>

@@ -625,7 +625,7 @@ private Q_SLOTS:
         // Its expired noble badge shows in its own row only.
         const auto cells =
             sandbox.session->kit().painter().paintRow(IndicatorView::UserList, SampleChannel::kExpiredOwnNoble).cells;
-        QVERIFY(std::any_of(cells.begin(), cells.end(), [](const HeadlessRowPainter::Cell& cell) {
+        QVERIFY(std::any_of(cells.begin(), cells.end(), [](const HostRowPainter::Cell& cell) {
             return cell.handlerClass == QLatin1String("GlimmerixOnNobleChan") && cell.width == 16;
         }));
     }

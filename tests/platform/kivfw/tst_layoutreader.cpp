@@ -125,6 +125,23 @@ void TestLayoutReader::faultsNameFileLineAndColumn_data()
                               << "visible";
     QTest::newRow("bad colour") << open + "  <KivLabelWidget textColor=\"300,0,0\"/>\n" + close << ":3:"
                                 << "textColor";
+    // Every attribute with a reader of its own refuses a bad value under its own name.
+    QTest::newRow("negative height") << open + "  <KivWidget fixHeight=\"-1\"/>\n" + close << ":3:"
+                                     << "fixHeight";
+    QTest::newRow("three margins") << open + "  <KivWidget margins=\"1,2,3\"/>\n" + close << ":3:"
+                                   << "margins";
+    QTest::newRow("font size zero") << open + "  <KivLabelWidget fontSize=\"0\"/>\n" + close << ":3:"
+                                    << "fontSize";
+    QTest::newRow("unknown alignment") << open + "  <KivLabelWidget alignment=\"AlignMiddle\"/>\n" + close << ":3:"
+                                       << "alignment";
+    QTest::newRow("framed window") << open + "  <KivWidget frameStyle=\"Framed\"/>\n" + close << ":3:"
+                                   << "frameStyle";
+    QTest::newRow("unknown colorize policy") << open + "  <KivWidget colorizePolicy=\"Tinted\"/>\n" + close << ":3:"
+                                             << "colorizePolicy";
+    QTest::newRow("unknown drag policy") << open + "  <KivWidget dragPolicy=\"Drag\"/>\n" + close << ":3:"
+                                         << "dragPolicy";
+    QTest::newRow("effect that is no flag") << open + "  <KivWidget dropShadow=\"1\"/>\n" + close << ":3:"
+                                            << "dropShadow";
     QTest::newRow("unknown layout") << open + "  <KivWidget layout=\"Grid\"/>\n" + close << ":3:"
                                     << "layout";
     QTest::newRow("font not in the file") << open + "  <KivLabelWidget font=\"fonts.xml|Missing\"/>\n" + close << ":3:"

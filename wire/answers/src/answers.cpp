@@ -1,4 +1,4 @@
-#include "protocol/answer/answers.h"
+#include "glimmerixwire/answers.h"
 
 #include <zlib.h>
 

@@ -1,4 +1,4 @@
-#include "glimmerixframing/framedecoder.h"
+#include "glimmerixwire/framedecoder.h"
 
 std::uint32_t FrameDecoder::announcedLength() const
 {

@@ -1,7 +1,7 @@
 #include "glimmerixwire/wirejson.h"
 
+#include "glimmerixwire/answers.h"
 #include "jsonwriter.h"
-#include "protocol/answer/answers.h"
 #include "protocol/catalogue.h"
 
 #include <cctype>

@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <QXmlStreamReader>
 
+#include <functional>
+
 namespace {
 
 const QLatin1String kRoot("xmlui");
@@ -77,6 +79,146 @@ std::optional<Qt::Alignment> alignment(QStringView text)
         result |= it.value();
     }
     return result;
+}
+
+std::optional<qreal> number(QStringView text)
+{
+    const auto values = numbers(text, 1);
+    return values ? std::optional<qreal>((*values)[0]) : std::nullopt;
+}
+
+std::optional<qreal> nonNegativeNumber(QStringView text)
+{
+    const std::optional<qreal> value = number(text);
+    return value && *value >= 0 ? value : std::nullopt;
+}
+
+std::optional<QSizeF> size(QStringView text)
+{
+    const auto v = numbers(text, 2);
+    if (!v || (*v)[0] < 0 || (*v)[1] < 0)
+        return std::nullopt;
+    return QSizeF((*v)[0], (*v)[1]);
+}
+
+std::optional<QMarginsF> margins(QStringView text)
+{
+    const auto v = numbers(text, 4);
+    return v ? std::optional<QMarginsF>(QMarginsF((*v)[0], (*v)[1], (*v)[2], (*v)[3])) : std::nullopt;
+}
+
+std::optional<int> positiveInteger(QStringView text)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    return ok && value > 0 ? std::optional<int>(value) : std::nullopt;
+}
+
+std::optional<QString> anyText(QStringView text)
+{
+    return text.toString();
+}
+
+std::optional<KivAnchor> anchor(QStringView text)
+{
+    return KivAnchor::parse(text.toString());
+}
+
+std::optional<int> frameType(QStringView text)
+{
+    const int type = KivTheme::frameTypeFromName(text.toString());
+    return type < 0 ? std::nullopt : std::optional<int>(type);
+}
+
+// One of a few names, each standing for a value.
+template <typename T>
+std::optional<T> named(QStringView text, std::initializer_list<std::pair<QStringView, T>> names)
+{
+    for (const auto& [name, value] : names) {
+        if (text == name)
+            return value;
+    }
+    return std::nullopt;
+}
+
+std::optional<KivLayoutNode::Layout> layoutKind(QStringView text)
+{
+    using Layout = KivLayoutNode::Layout;
+    return named<Layout>(text, {{u"VBox", Layout::VBox}, {u"HBox", Layout::HBox}, {u"Anchor", Layout::Anchor}});
+}
+
+std::optional<bool> unColorable(QStringView text)
+{
+    return named<bool>(text, {{u"UnColorableFlag", true}, {u"ColorableFlag", false}});
+}
+
+std::optional<int> dragPolicy(QStringView text)
+{
+    return named<int>(text, {{u"DragWindow", KivWidget::DragWindow}, {u"NotDragWindow", KivWidget::NotDragWindow}});
+}
+
+bool checkedEffect(KivLayoutNode& node, QStringView name, QStringView value)
+{
+    if (!boolean(value))
+        return false;
+    node.properties.append({name.toLatin1(), value.toString()});
+    return true;
+}
+
+// Reads an attribute's value into the node; false when the value is bad for it.
+using AttributeReader = std::function<bool(KivLayoutNode& node, QStringView name, QStringView value)>;
+
+// The reader that parses the value and stores it in one field of the node.
+template <typename Field, typename Value>
+AttributeReader into(Field KivLayoutNode::*field, std::optional<Value> (*parse)(QStringView))
+{
+    return [field, parse](KivLayoutNode& node, QStringView, QStringView value) {
+        std::optional<Value> parsed = parse(value);
+        if (!parsed)
+            return false;
+        node.*field = std::move(*parsed);
+        return true;
+    };
+}
+
+// Every attribute read into a field of its own; the font is read by the parser (its file
+// is relative to the layout) and any other attribute goes to the widget's properties.
+const QHash<QStringView, AttributeReader>& attributeReaders()
+{
+    static const QHash<QStringView, AttributeReader> s_readers = {
+        {u"objectName", into(&KivLayoutNode::objectName, &anyText)},
+        {u"fixSize", into(&KivLayoutNode::fixSize, &size)},
+        {u"fixWidth", into(&KivLayoutNode::fixWidth, &nonNegativeNumber)},
+        {u"fixHeight", into(&KivLayoutNode::fixHeight, &nonNegativeNumber)},
+        {u"layout", into(&KivLayoutNode::layout, &layoutKind)},
+        {u"anchor", into(&KivLayoutNode::anchor, &anchor)},
+        {u"margins", into(&KivLayoutNode::margins, &margins)},
+        {u"spacing", into(&KivLayoutNode::spacing, &number)},
+        {u"imagePath", into(&KivLayoutNode::imagePath, &anyText)},
+        {u"backgroundImage", into(&KivLayoutNode::backgroundImage, &anyText)},
+        {u"backgroundColor", into(&KivLayoutNode::backgroundColor, &color)},
+        {u"textColor", into(&KivLayoutNode::textColor, &color)},
+        {u"hoverColor", into(&KivLayoutNode::hoverColor, &color)},
+        {u"text", into(&KivLayoutNode::text, &anyText)},
+        {u"toolTip", into(&KivLayoutNode::toolTip, &anyText)},
+        {u"link", into(&KivLayoutNode::link, &anyText)},
+        {u"fontSize", into(&KivLayoutNode::fontSize, &positiveInteger)},
+        {u"alignment", into(&KivLayoutNode::alignment, &alignment)},
+        {u"colorizePolicy", into(&KivLayoutNode::unColorable, &unColorable)},
+        {u"frameType", into(&KivLayoutNode::frameType, &frameType)},
+        {u"dragPolicy", into(&KivLayoutNode::dragPolicy, &dragPolicy)},
+        {u"z", into(&KivLayoutNode::z, &number)},
+        {u"acceptHover", into(&KivLayoutNode::acceptHover, &boolean)},
+        {u"acceptClick", into(&KivLayoutNode::acceptClick, &boolean)},
+        {u"handHover", into(&KivLayoutNode::handHover, &boolean)},
+        {u"visible", into(&KivLayoutNode::visible, &boolean)},
+        // Every frame window is frameless; the attribute is checked, nothing more.
+        {u"frameStyle", [](KivLayoutNode&, QStringView, QStringView value) { return value == u"FrameLess"; }},
+        // Window effects the stand-in does not draw; checked and kept as properties of the widget.
+        {u"animateInOut", &checkedEffect},
+        {u"dropShadow", &checkedEffect},
+    };
+    return s_readers;
 }
 
 class Parser
@@ -149,127 +291,15 @@ private:
 
     bool readAttribute(KivLayoutNode& node, QStringView name, QStringView value)
     {
-        const auto bad = [&]() {
-            return fail(QStringLiteral("bad value \"%1\" for %2").arg(value.toString(), name.toString()));
-        };
-        if (name == QLatin1String("objectName")) {
-            node.objectName = value.toString();
-        } else if (name == QLatin1String("fixSize")) {
-            const auto v = numbers(value, 2);
-            if (!v || (*v)[0] < 0 || (*v)[1] < 0)
-                return bad();
-            node.fixSize = QSizeF((*v)[0], (*v)[1]);
-        } else if (name == QLatin1String("fixWidth") || name == QLatin1String("fixHeight")) {
-            const auto v = numbers(value, 1);
-            if (!v || (*v)[0] < 0)
-                return bad();
-            (name == QLatin1String("fixWidth") ? node.fixWidth : node.fixHeight) = (*v)[0];
-        } else if (name == QLatin1String("layout")) {
-            if (value == QLatin1String("VBox"))
-                node.layout = KivLayoutNode::Layout::VBox;
-            else if (value == QLatin1String("HBox"))
-                node.layout = KivLayoutNode::Layout::HBox;
-            else if (value == QLatin1String("Anchor"))
-                node.layout = KivLayoutNode::Layout::Anchor;
-            else
-                return bad();
-        } else if (name == QLatin1String("anchor")) {
-            node.anchor = KivAnchor::parse(value.toString());
-            if (!node.anchor)
-                return bad();
-        } else if (name == QLatin1String("margins")) {
-            const auto v = numbers(value, 4);
-            if (!v)
-                return bad();
-            node.margins = QMarginsF((*v)[0], (*v)[1], (*v)[2], (*v)[3]);
-        } else if (name == QLatin1String("spacing")) {
-            const auto v = numbers(value, 1);
-            if (!v)
-                return bad();
-            node.spacing = (*v)[0];
-        } else if (name == QLatin1String("imagePath")) {
-            node.imagePath = value.toString();
-        } else if (name == QLatin1String("backgroundImage")) {
-            node.backgroundImage = value.toString();
-        } else if (name == QLatin1String("backgroundColor") || name == QLatin1String("textColor")
-                   || name == QLatin1String("hoverColor")) {
-            const auto c = color(value);
-            if (!c)
-                return bad();
-            if (name == QLatin1String("backgroundColor"))
-                node.backgroundColor = c;
-            else if (name == QLatin1String("textColor"))
-                node.textColor = c;
-            else
-                node.hoverColor = c;
-        } else if (name == QLatin1String("text")) {
-            node.text = value.toString();
-        } else if (name == QLatin1String("toolTip")) {
-            node.toolTip = value.toString();
-        } else if (name == QLatin1String("link")) {
-            node.link = value.toString();
-        } else if (name == QLatin1String("fontSize")) {
-            bool ok = false;
-            const int size = value.toInt(&ok);
-            if (!ok || size <= 0)
-                return bad();
-            node.fontSize = size;
-        } else if (name == QLatin1String("alignment")) {
-            node.alignment = alignment(value);
-            if (!node.alignment)
-                return bad();
-        } else if (name == QLatin1String("font")) {
+        if (name == u"font")
             return readFont(node, value);
-        } else if (name == QLatin1String("colorizePolicy")) {
-            if (value == QLatin1String("UnColorableFlag"))
-                node.unColorable = true;
-            else if (value == QLatin1String("ColorableFlag"))
-                node.unColorable = false;
-            else
-                return bad();
-        } else if (name == QLatin1String("frameStyle")) {
-            // Every frame window is frameless; the attribute is checked, nothing more.
-            if (value != QLatin1String("FrameLess"))
-                return bad();
-        } else if (name == QLatin1String("frameType")) {
-            const int type = KivTheme::frameTypeFromName(value.toString());
-            if (type < 0)
-                return bad();
-            node.frameType = type;
-        } else if (name == QLatin1String("dragPolicy")) {
-            if (value == QLatin1String("DragWindow"))
-                node.dragPolicy = KivWidget::DragWindow;
-            else if (value == QLatin1String("NotDragWindow"))
-                node.dragPolicy = KivWidget::NotDragWindow;
-            else
-                return bad();
-        } else if (name == QLatin1String("z")) {
-            const auto v = numbers(value, 1);
-            if (!v)
-                return bad();
-            node.z = (*v)[0];
-        } else if (name == QLatin1String("acceptHover") || name == QLatin1String("acceptClick")
-                   || name == QLatin1String("handHover") || name == QLatin1String("visible")) {
-            const auto flag = boolean(value);
-            if (!flag)
-                return bad();
-            if (name == QLatin1String("acceptHover"))
-                node.acceptHover = flag;
-            else if (name == QLatin1String("acceptClick"))
-                node.acceptClick = flag;
-            else if (name == QLatin1String("handHover"))
-                node.handHover = flag;
-            else
-                node.visible = flag;
-        } else if (name == QLatin1String("animateInOut") || name == QLatin1String("dropShadow")) {
-            // Window effects the stand-in does not draw; kept as properties of the widget.
-            const auto flag = boolean(value);
-            if (!flag)
-                return bad();
+        const auto reader = attributeReaders().constFind(name);
+        if (reader == attributeReaders().constEnd()) {
             node.properties.append({name.toLatin1(), value.toString()});
-        } else {
-            node.properties.append({name.toLatin1(), value.toString()});
+            return true;
         }
+        if (!reader.value()(node, name, value))
+            return fail(QStringLiteral("bad value \"%1\" for %2").arg(value.toString(), name.toString()));
         return true;
     }
 
