@@ -1,14 +1,15 @@
 #include "logfilewriter.h"
 
+#include "logrecord.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
-#include <cstdio>
 #include <cstring>
+#include <ctime>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -28,21 +29,9 @@ timespec now()
     return time;
 }
 
-std::size_t lengthOf(const char* text)
+std::uint32_t lengthOf(const char* text)
 {
-    return text ? std::strlen(text) : 0;
-}
-
-char* copy(char* out, const char* text, std::size_t length)
-{
-    if (length != 0)
-        std::memcpy(out, text, length);
-    return out + length;
-}
-
-char* number(char* out, unsigned value)
-{
-    return std::to_chars(out, out + 10, value).ptr;
+    return text ? static_cast<std::uint32_t>(std::strlen(text)) : 0;
 }
 
 } // namespace
@@ -89,33 +78,21 @@ void LogFileWriter::write(std::uint16_t level, const char* module, const char* f
 {
     if (m_fd < 0)
         return;
-    const std::size_t moduleLength = lengthOf(module);
-    const std::size_t tagLength = lengthOf(tag);
-    const std::size_t fileLength = lengthOf(file);
-    const std::size_t libraryLength = lengthOf(libraryFileName);
-    const QStringView view(text); // Qt's vectorised length; a null text is empty
-    // The whole line's room at once: the stamp, the separators and the two numbers
-    // take less than 80 bytes.
-    char* out = reserve(80 + moduleLength + tagLength + fileLength + libraryLength
-                        + static_cast<std::size_t>(m_encoder.requiredSpace(view.size())));
     const timespec time = now();
-    out = appendTimestamp(out, time);
-    out = copy(out, " [", 2);
-    out = number(out, level);
-    out = copy(out, "] ", 2);
-    out = copy(out, module, moduleLength);
-    *out++ = ' ';
-    out = copy(out, tag, tagLength);
-    *out++ = ' ';
-    out = copy(out, file, fileLength);
-    *out++ = ':';
-    out = number(out, line);
-    *out++ = ' ';
-    out = m_encoder.appendToBuffer(out, view);
-    out = copy(out, " (", 2);
-    out = copy(out, libraryFileName, libraryLength);
-    out = copy(out, ")\n", 2);
-    m_current.used = static_cast<std::size_t>(out - m_current.bytes.get());
+    LogRecordHeader header;
+    header.seconds = time.tv_sec;
+    header.milliseconds = static_cast<std::uint32_t>(time.tv_nsec / 1000000);
+    header.level = level;
+    header.line = line;
+    header.textUnits = static_cast<std::uint32_t>(QStringView(text).size()); // Qt's vectorised length
+    header.moduleLength = lengthOf(module);
+    header.tagLength = lengthOf(tag);
+    header.fileLength = lengthOf(file);
+    header.libraryLength = lengthOf(libraryFileName);
+    const std::size_t size = LogRecord::sizeOf(header);
+    char* out = reserve(size);
+    LogRecord::store(out, header, text, module, tag, file, libraryFileName);
+    m_current.used += size;
     // A block of a line larger than kBlockBytes goes at once, not filled further.
     if (m_current.used >= kBlockBytes || milliseconds(time) - m_lastHandOverMs >= kFlushIntervalMs)
         handOver(false);
@@ -156,7 +133,7 @@ void LogFileWriter::handOver(bool waitUntilWritten)
     if (m_threadEnded) {
         // No writer thread any more (shut down): the caller writes.
         if (m_current.used != 0 && m_fd >= 0)
-            writeAll(m_fd, m_current.bytes.get(), m_current.used);
+            writeBlock(m_fd, m_current);
         m_current.used = 0;
         if (m_current.capacity != kBlockBytes)
             m_current = Block(); // a one-off large block is not kept
@@ -208,7 +185,7 @@ void LogFileWriter::runWriter()
         lock.unlock();
         if (fd >= 0)
             for (const Block& block : writing)
-                writeAll(fd, block.bytes.get(), block.used);
+                writeBlock(fd, block);
         lock.lock();
         recycle(writing);
         m_writtenOut = handedOver;
@@ -227,6 +204,13 @@ void LogFileWriter::recycle(std::vector<Block>& written)
     written.clear();
 }
 
+void LogFileWriter::writeBlock(int fd, const Block& block)
+{
+    m_formatter.formatBlock(block.bytes.get(), block.used);
+    writeAll(fd, m_formatter.data(), m_formatter.size());
+    m_formatter.clear();
+}
+
 void LogFileWriter::writeAll(int fd, const char* data, std::size_t size)
 {
     while (size != 0) {
@@ -238,25 +222,4 @@ void LogFileWriter::writeAll(int fd, const char* data, std::size_t size)
         data += written;
         size -= static_cast<std::size_t>(written);
     }
-}
-
-char* LogFileWriter::appendTimestamp(char* out, const timespec& time)
-{
-    // The date and clock change once a second; only the milliseconds are new per line.
-    if (time.tv_sec != m_stampSecond) {
-        m_stampSecond = time.tv_sec;
-        tm local{};
-        localtime_r(&m_stampSecond, &local);
-        const int written =
-            std::snprintf(m_stamp, sizeof m_stamp, "%04d-%02d-%02dT%02d:%02d:%02d", local.tm_year + 1900,
-                          local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
-        m_stampLength = written > 0 ? std::min<std::size_t>(std::size_t(written), 40) : 0;
-    }
-    out = copy(out, m_stamp, m_stampLength);
-    const unsigned ms = static_cast<unsigned>(time.tv_nsec / 1000000);
-    *out++ = '.';
-    *out++ = char('0' + ms / 100);
-    *out++ = char('0' + ms / 10 % 10);
-    *out++ = char('0' + ms % 10);
-    return out;
 }

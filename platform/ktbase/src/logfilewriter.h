@@ -1,26 +1,28 @@
 #pragma once
 
+#include "loglineformatter.h"
+
 #include <QString>
-#include <QStringEncoder>
 
 #include <condition_variable>
 #include <cstdint>
-#include <ctime>
 #include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
 
-// The log file. A line is formatted straight into the current block on the caller's
-// thread (the text's one conversion, UTF-16 to UTF-8, is the only one); a block goes to
-// a writer thread of the log library when the next line would not fit in it, when a line
+// The log file. A line is copied as it came into the current block on the caller's
+// thread (a LogRecord: the clock read, five lengths and a few copies); a block goes to a
+// writer thread of the log library when the next line would not fit in it, when a line
 // comes a second or more after the last hand-over, at flush() (which waits until the
-// file has it), when the file changes, at shutdown() and when the writer goes. So the
-// thread that logs, the GUI thread while it paints, never waits for the disk, and the
+// file has it), when the file changes, at shutdown() and when the writer goes. The writer
+// makes the file's text of a block (LogLineFormatter: the time, the numbers, the one
+// conversion of the text from UTF-16 to UTF-8) and writes it. So the thread that logs,
+// the GUI thread while it paints, never formats a line or waits for the disk, and the
 // writer is woken once per block, never per line. Blocks travel by pointer and come back
-// to be filled again: no line is copied twice, and no block is cleared before use. The
-// file is opened once. Lines keep their order; none is dropped (a writer that falls
-// kMaxPendingBytes behind makes the caller wait).
+// to be filled again: no line is copied twice on the caller's thread, and no block is
+// cleared before use. The file is opened once. Lines keep their order; none is dropped
+// (a writer that falls kMaxPendingBytes behind makes the caller wait).
 class LogFileWriter
 {
 public:
@@ -44,8 +46,8 @@ public:
     // Opens the file for appending, creating its folder. After a failure the writer
     // stays closed, and drops lines, until close().
     bool open(const QString& path);
-    // "<local time, ms> [<level>] <module> <tag> <file>:<line> <text> (<library>)";
-    // dropped while the file is not open.
+    // One line (see LogLineFormatter for what the file shows of it); dropped while the
+    // file is not open.
     void write(std::uint16_t level, const char* module, const char* file, std::uint16_t line, const char* tag,
                const char16_t* text, const char* libraryFileName);
     // Returns once the file holds every line written so far.
@@ -67,24 +69,23 @@ private:
     static Block newBlock(std::size_t capacity);
     // Room for count more bytes at the end of the current block.
     char* reserve(std::size_t count);
-    char* appendTimestamp(char* out, const timespec& now);
     void handOver(bool waitUntilWritten);
     // Under m_mutex: the current block to the writer, a spare one (if any) in its place.
     void queueCurrent(std::unique_lock<std::mutex>& lock);
     void runWriter();
     // Under m_mutex: written blocks back to the spares, as many as are kept.
     void recycle(std::vector<Block>& written);
+    // The file's lines of a block, written by the writer thread or, once it has ended, by
+    // the caller.
+    void writeBlock(int fd, const Block& block);
     static void writeAll(int fd, const char* data, std::size_t size);
 
     int m_fd = -1;
     bool m_openFailed = false;
-    // Stateless: a lone surrogate at the end of one line is not carried into the next.
-    QStringEncoder m_encoder{QStringConverter::Utf8, QStringConverter::Flag::Stateless};
     Block m_current; // the caller's lines
     std::int64_t m_lastHandOverMs = 0;
-    std::time_t m_stampSecond = -1;
-    char m_stamp[80] = {}; // "yyyy-MM-ddTHH:mm:ss" of m_stampSecond
-    std::size_t m_stampLength = 0;
+    // Whoever writes blocks (the writer thread, or the caller after it) formats them here.
+    LogLineFormatter m_formatter;
 
     // Shared with the writer thread, under m_mutex.
     std::mutex m_mutex;
