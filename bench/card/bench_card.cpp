@@ -247,8 +247,11 @@ bool judgeBadgePaint(const BadgeCase& badge)
                                       drawPixmap(canvas.painter());
                               },
                               {}};
+    // A paint is a fifth of a microsecond: short batches and many pairs, so that a burst
+    // of load on a shared machine moves few of the pairs the median is taken from.
     PairOptions options;
-    options.pairs = 51;
+    options.pairs = 201;
+    options.batchMilliseconds = 1;
     const PairedResult result = runPairs(badgePaint, samePixmap, options);
     const std::string comparison = badge.name;
     BadgeCanvas badgeOnce(cell.size().toSize(), badge.ratio);

@@ -283,9 +283,14 @@ std::uint64_t widgetTreeHash(KivFrameWindow* frame)
     return hash;
 }
 
+// Laid out once, as the direct code's card is: the reader leaves its frame's layout to
+// the next event.
 KivFrameWindow* fromLayout()
 {
-    return KivLayoutReader::createFromXml(kLayout, QString(), nullptr);
+    KivFrameWindow* frame = KivLayoutReader::createFromXml(kLayout, QString(), nullptr);
+    if (frame)
+        frame->updateLayoutNow();
+    return frame;
 }
 
 void BM_CardFromLayout(benchmark::State& state)

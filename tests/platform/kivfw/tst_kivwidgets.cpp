@@ -49,6 +49,7 @@ private Q_SLOTS:
     void radioButtonsInAGroupExcludeEachOther();
     void colorizeSkipsUncolorableWidgets();
     void missingPictureDrawsNothing();
+    void nullPixmapKeepsThePlaceholder();
     void tooltipFollowsTheWidget();
     void setWindowPosRaisesWithoutMoving();
     void tableHoldsTheFrameworkClasses();
@@ -183,6 +184,27 @@ void TestKivWidgets::missingPictureDrawsNothing()
     // The framework's own pictures are there.
     QCOMPARE(KivTheme::getImage(QStringLiteral(":/theme/kivfw/slider_thumb.png")).size(), QSize(10, 10));
     QVERIFY(!KivTheme::getImage(QStringLiteral(":/theme/kivfw/close_down.png")).isNull());
+}
+
+// A photo that could not be read (a null picture) leaves the placeholder shown until a
+// real picture comes.
+void TestKivWidgets::nullPixmapKeepsThePlaceholder()
+{
+    const QString placeholder = QStringLiteral(":/theme/kivfw/slider_thumb.png");
+    KivFrameWindow frame;
+    frame.resize(10, 10);
+    auto* image = new KivImageWidget(frame.rootWidget());
+    image->setGeometry(0, 0, 10, 10);
+    image->setImagePath(placeholder);
+    const QImage shown = frame.renderToImage();
+    image->setPixmap(QPixmap());
+    QCOMPARE(image->imagePath(), placeholder);
+    QCOMPARE(frame.renderToImage(), shown);
+    QPixmap photo(10, 10);
+    photo.fill(Qt::red);
+    image->setPixmap(photo);
+    QVERIFY(image->imagePath().isEmpty());
+    QCOMPARE(frame.renderToImage().pixel(5, 5), qRgb(255, 0, 0));
 }
 
 void TestKivWidgets::tooltipFollowsTheWidget()

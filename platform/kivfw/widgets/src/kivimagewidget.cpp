@@ -18,6 +18,9 @@ void KivImageWidget::setImagePath(const QString& path)
 
 void KivImageWidget::setPixmap(const QPixmap& pixmap)
 {
+    // A photo that could not be read leaves what is shown (the placeholder) as it is.
+    if (pixmap.isNull())
+        return;
     m_imagePath.clear();
     m_picture.setPixmap(pixmap);
     updateGeometry();

@@ -16,7 +16,8 @@ public:
 
     void setImagePath(const QString& path);
     QString imagePath() const { return m_imagePath; }
-    // Shows a picture that has no path (a cropped photo); the path is cleared.
+    // Shows a picture that has no path (a cropped photo); the path is cleared. A null
+    // picture changes nothing: the picture shown until then stays.
     void setPixmap(const QPixmap& pixmap);
     QPixmap pixmap() const { return m_picture.pixmap(); }
     void setFrameType(int frameType);
