@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cstdio>
+
 class TestLogFile : public QObject
 {
     Q_OBJECT
@@ -74,6 +76,38 @@ private Q_SLOTS:
                                    + QStringLiteral(" (libx.so)");
             if (!lines.at(i).endsWith(expected))
                 QFAIL(qPrintable(QStringLiteral("line %1: %2").arg(i).arg(lines.at(i).left(120))));
+        }
+        KtLog::setLogFolder(QString());
+    }
+
+    // A line's names need not be literals: a buffer that holds a new name for each line
+    // gives every line its own (nothing may be kept by the buffer's address), and a
+    // non-ASCII text beside ASCII ones comes out whole.
+    void namesInAReusedBufferAreEachWritten()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        KtLog::setLogFolder(folder.path());
+        constexpr int kLines = 3000;
+        char tag[32];
+        char module[32];
+        for (int i = 0; i < kLines; ++i) {
+            std::snprintf(tag, sizeof tag, "Tag::n%d", i);
+            std::snprintf(module, sizeof module, "mod%d", i % 3);
+            const char16_t* text = i % 2 == 0 ? u"plain" : u"\u6B4C\u624B";
+            DoLog2(1, module, "file.cpp", 1, tag, text, i == 7 ? nullptr : "libx.so");
+        }
+        KtLog::flush();
+        const QStringList lines = linesOf(KtLog::logFilePath());
+        QCOMPARE(lines.size(), kLines);
+        for (int i = 0; i < kLines; ++i) {
+            const QString text = i % 2 == 0 ? QStringLiteral("plain") : QString::fromUtf8("\xE6\xAD\x8C\xE6\x89\x8B");
+            const QString expected = QStringLiteral(" [1] mod%1 Tag::n%2 file.cpp:1 %3 (%4)")
+                                         .arg(i % 3)
+                                         .arg(i)
+                                         .arg(text, i == 7 ? QString() : QStringLiteral("libx.so"));
+            if (!lines.at(i).endsWith(expected))
+                QFAIL(qPrintable(QStringLiteral("line %1: %2").arg(i).arg(lines.at(i))));
         }
         KtLog::setLogFolder(QString());
     }
