@@ -665,5 +665,6 @@ int main(int argc, char** argv)
     g_host = nullptr;
     if (reporter.errors() != 0)
         std::printf("%zu benchmark run(s) stopped with an error\n", reporter.errors());
-    return sameAnswers() && badgesMet && rowMet && reporter.errors() == 0 ? 0 : 1;
+    const bool sound = sameAnswers() && reporter.errors() == 0;
+    return benchmarkExit(sound, badgesMet && rowMet);
 }

@@ -243,5 +243,5 @@ int main(int argc, char** argv)
     const bool longNickMet = judgeLongNick();
     bench.shutDown();
     g_host = nullptr;
-    return sameAnswers() && hoverMet && longNickMet ? 0 : 1;
+    return benchmarkExit(sameAnswers(), hoverMet && longNickMet);
 }

@@ -11,6 +11,7 @@
 #include "benchcardhost.h"
 #include "cachedsinger.h"
 #include "cardtestcase.h"
+#include "pairedcomparison.h"
 #include "repetitionreporter.h"
 
 #include "kivfw/kivframeitem.h"
@@ -277,7 +278,7 @@ int judgeRounds()
     std::printf(": target <= %.2f: %s\n", kFirstCardTarget, met ? "met" : "MISSED");
     printRatio("first card, fully cold / floor", rounds.coldRatios);
     std::printf(": no target (the font set-up of a process that has drawn nothing yet)\n");
-    return sameAnswers() && met ? 0 : 1;
+    return benchmarkExit(sameAnswers(), met);
 }
 
 } // namespace

@@ -323,5 +323,5 @@ int main(int argc, char** argv)
 
     reporter.printRatio("full unpack / light read", "BM_FullUnpackRead", "BM_LightRead", ">= 5");
     const bool decodeMet = judgeSingerDecode();
-    return sameAnswers() && decodeMet ? 0 : 1;
+    return benchmarkExit(sameAnswers(), decodeMet);
 }

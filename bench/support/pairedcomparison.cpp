@@ -121,3 +121,10 @@ bool judgeAtMost(const char* label, const PairedResult& result, double target)
                 result.measuredNs, result.baselineName.c_str(), result.baselineNs, target, met ? "met" : "MISSED");
     return met;
 }
+
+int benchmarkExit(bool sound, bool targetsMet)
+{
+    if (!sound)
+        return 1;
+    return targetsMet ? 0 : kExitTargetMissed;
+}

@@ -53,3 +53,10 @@ PairedResult runPairs(const PairSide& measured, const PairSide& baseline, const 
 // Prints the figure with its target, "label: 1.07 (min 1.01, max 1.20 over 31 pairs of 800;
 // CPU time) ... target <= 1.15: met", and answers whether the median ratio is at most target.
 bool judgeAtMost(const char* label, const PairedResult& result, double target);
+
+// A benchmark program's exit code: 0 when its answers agreed and every target was met;
+// kExitTargetMissed when a target was missed and nothing else failed, so that a run can
+// tell a miss it already knows of (tools/run-benchmarks.sh) from a broken program; 1
+// otherwise.
+inline constexpr int kExitTargetMissed = 3;
+int benchmarkExit(bool sound, bool targetsMet);
