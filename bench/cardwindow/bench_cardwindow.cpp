@@ -117,31 +117,31 @@ bool checkLongNickCard()
     return false;
 }
 
+// Times a card built and taken down, and records the widgets it had (not timed).
+template <class Build, class TakeDown>
+void timeCardAndTakeDown(benchmark::State& state, const char* side, Build build, TakeDown takeDown)
+{
+    std::uint64_t widgets = 0;
+    for (auto _ : state) {
+        KivFrameWindow* frame = build();
+        state.PauseTiming();
+        widgets = widgetNamesHash(frame);
+        state.ResumeTiming();
+        takeDown(frame);
+    }
+    recordAnswer("card widgets", side, widgets);
+}
+
 void BM_BareLayoutBuildAndDelete(benchmark::State& state)
 {
-    std::uint64_t built = 0;
-    for (auto _ : state) {
-        KivFrameWindow* frame = bareBuild();
-        state.PauseTiming();
-        built = widgetNamesHash(frame);
-        state.ResumeTiming();
-        deleteBare(frame);
-    }
-    recordAnswer("card widgets", "bare layout build", built);
+    timeCardAndTakeDown(state, "bare layout build", bareBuild, deleteBare);
 }
 BENCHMARK(BM_BareLayoutBuildAndDelete)->Unit(benchmark::kMicrosecond)->Repetitions(20);
 
 void BM_HoverToShownCardAndClose(benchmark::State& state)
 {
-    std::uint64_t shown = 0;
-    for (auto _ : state) {
-        KivFrameWindow* frame = hoverToCard();
-        state.PauseTiming();
-        shown = widgetNamesHash(frame);
-        state.ResumeTiming();
-        closeCard();
-    }
-    recordAnswer("card widgets", "hover", shown);
+    timeCardAndTakeDown(
+        state, "hover", [] { return hoverToCard(); }, [](KivFrameWindow*) { closeCard(); });
 }
 BENCHMARK(BM_HoverToShownCardAndClose)->Unit(benchmark::kMicrosecond)->Repetitions(20);
 
