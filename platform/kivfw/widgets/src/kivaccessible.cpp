@@ -172,10 +172,9 @@ QString KivWidgetAccessible::text(QAccessible::Text t) const
     if (t == QAccessible::Description) {
         if (!own->accessibleDescription().isEmpty())
             return own->accessibleDescription();
-        // A label's tooltip is the whole of a cut text once it has worked its text out.
-        if (const auto* label = qobject_cast<const KivLabelWidget*>(own))
-            label->isElided();
-        return own->toolTip() != KivAccessible::nameOf(own) ? own->toolTip() : QString();
+        const auto* label = qobject_cast<const KivLabelWidget*>(own);
+        const QString tip = label ? label->shownToolTip() : own->toolTip();
+        return tip != KivAccessible::nameOf(own) ? tip : QString();
     }
     return QString();
 }

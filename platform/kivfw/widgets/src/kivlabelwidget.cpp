@@ -177,6 +177,12 @@ bool KivLabelWidget::isElided() const
     return m_elided;
 }
 
+QString KivLabelWidget::shownToolTip() const
+{
+    const_cast<KivLabelWidget*>(this)->resolveShownText();
+    return toolTip();
+}
+
 void KivLabelWidget::paintContent(QPainter* painter, const QRectF& rect)
 {
     resolveShownText();

@@ -35,6 +35,9 @@ public:
     // text, so that a label nobody sees (in a hidden box) shapes no text.
     QString shownText() const;
     bool isElided() const;
+    // The label's tooltip as it stands once its shown text is worked out: the whole text
+    // while it is cut, else the tooltip it was given.
+    QString shownToolTip() const;
 
     // The text without the explicit direction controls (embeddings, overrides and
     // isolates, U+202A-202E and U+2066-2069), which would let it reorder what follows.
