@@ -58,6 +58,7 @@ private Q_SLOTS:
     void attributesReachTheWidgets();
     void customClassesTakePropertiesAndCanBeRemoved();
     void parsedLayoutsAreKept();
+    void preloadedLayoutsBuildWithoutTheFile();
     void windowIsChosenByName();
 
 private:
@@ -331,6 +332,26 @@ void TestLayoutReader::parsedLayoutsAreKept()
     QCOMPARE(build(path)->objectName(), QStringLiteral("First"));
     KivLayoutReader::clearCache();
     QCOMPARE(build(path)->objectName(), QStringLiteral("Second"));
+}
+
+void TestLayoutReader::preloadedLayoutsBuildWithoutTheFile()
+{
+    const QString path =
+        write(QStringLiteral("preloaded.xml"),
+              kHead + QStringLiteral("<xmlui><KivFrameWindow objectName=\"Early\" fixSize=\"5,5\"/></xmlui>"));
+    QString error = QStringLiteral("stale");
+    QVERIFY(KivLayoutReader::preload(path, &error));
+    QVERIFY(error.isEmpty());
+    QVERIFY(QFile::remove(path));
+    QCOMPARE(build(path)->objectName(), QStringLiteral("Early"));
+
+    // A layout that cannot be read is not kept: its build reads it again and says why.
+    const QString broken = write(QStringLiteral("preload-broken.xml"), kHead + QStringLiteral("<xmlui><KivFrame"));
+    QVERIFY(!KivLayoutReader::preload(broken, &error));
+    QVERIFY2(error.startsWith(broken + QStringLiteral(":")), qPrintable(error));
+    write(QStringLiteral("preload-broken.xml"),
+          kHead + QStringLiteral("<xmlui><KivFrameWindow objectName=\"Mended\" fixSize=\"5,5\"/></xmlui>"));
+    QCOMPARE(build(broken)->objectName(), QStringLiteral("Mended"));
 }
 
 void TestLayoutReader::windowIsChosenByName()
