@@ -71,10 +71,12 @@ void GlimmerixWindow::indexWidgets()
         return;
     const QList<KivWidget*> widgets = m_pFrame->findChildren<KivWidget*>();
     m_widgets.reserve(widgets.size());
-    for (KivWidget* widget : widgets) {
-        // The first of a name wins, as a look-up by name would find it.
-        if (!widget->objectName().isEmpty() && !m_widgets.contains(widget->objectName()))
-            m_widgets.insert(widget->objectName(), widget);
+    // The first of a name wins, as a look-up by name would find it: walked from the last,
+    // each widget is hashed once and an earlier one of its name replaces it.
+    for (auto it = widgets.crbegin(); it != widgets.crend(); ++it) {
+        const QString name = (*it)->objectName();
+        if (!name.isEmpty())
+            m_widgets.insert(name, *it);
     }
     CardSpeech::nameControls(m_widgets);
 }

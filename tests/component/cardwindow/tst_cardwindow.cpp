@@ -356,6 +356,30 @@ private Q_SLOTS:
         QVERIFY(window()->imageController());
     }
 
+    void firstWidgetOfANameIsFilled()
+    {
+        // Two labels of one name: the card fills the first in the tree, as a look-up by
+        // name finds it.
+        QTemporaryDir folder;
+        QFile layout(folder.filePath(QStringLiteral("twonicks.xml")));
+        QVERIFY(layout.open(QIODevice::WriteOnly));
+        layout.write(R"(<xmlui><KivFrameWindow objectName="TwoNicks" fixSize="100,40" layout="VBox">
+            <KivLabelWidget objectName="nickScroller" fixSize="100,20" text="first"/>
+            <KivLabelWidget objectName="nickScroller" fixSize="100,20" text="second"/>
+            </KivFrameWindow></xmlui>)");
+        layout.close();
+        window()->CreateCoreWindow(layout.fileName(), nullptr);
+        QVERIFY(window()->frame());
+        window()->initCard(CardRule{std::uint32_t(kOther), NobleCard, true});
+        NobleInfo record = nobleRecord(std::uint32_t(kOther), 0);
+        record.nickName = QStringLiteral("Aurora");
+        window()->fillNobleInfo(record);
+        const QList<KivLabelWidget*> labels = window()->frame()->findChildren<KivLabelWidget*>();
+        QCOMPARE(labels.size(), 2);
+        QCOMPARE(labels.at(0)->text(), QStringLiteral("Aurora"));
+        QCOMPARE(labels.at(1)->text(), QStringLiteral("second"));
+    }
+
     void noticeHiddenWithoutLiveNotices()
     {
         NobleInfo noble = nobleRecord(std::uint32_t(kOther), 0);

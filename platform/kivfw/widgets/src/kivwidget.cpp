@@ -150,14 +150,16 @@ QVariant KivWidget::itemChange(GraphicsItemChange change, const QVariant& value)
 {
     // A widget shown before its window's first layout does not size itself to its hints
     // (Qt's widget measures its whole subtree for it): the layout sizes it.
-    if (change == ItemVisibleChange && value.toBool() && !testAttribute(Qt::WA_Resized)) {
+    // The variant's conversion to bool costs more than the rest: it is read last, and once
+    // the change is made the item's own flag is read instead.
+    if (change == ItemVisibleChange && !testAttribute(Qt::WA_Resized) && value.toBool()) {
         if (KivFrameWindow* window = KivFrameWindow::windowOf(this); window && window->defersLayout())
             setAttribute(Qt::WA_Resized);
     }
     if (change == ItemParentHasChanged)
         followParentItem();
     else if (change == ItemVisibleHasChanged)
-        KivAccessible::notify(this, value.toBool() ? QAccessible::ObjectShow : QAccessible::ObjectHide);
+        KivAccessible::notify(this, isVisible() ? QAccessible::ObjectShow : QAccessible::ObjectHide);
     return QGraphicsWidget::itemChange(change, value);
 }
 
