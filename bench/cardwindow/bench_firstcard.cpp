@@ -24,6 +24,8 @@
 #include <QPainter>
 #include <QProcess>
 #include <QSet>
+#include <QTest>
+#include <QWidget>
 
 #include <cstdio>
 #include <ctime>
@@ -62,6 +64,22 @@ void loadFonts()
     font.setPixelSize(12);
     painter.setFont(font);
     painter.drawText(QRectF(0, 0, 400, 40), QStringLiteral("Channel 8810 · 频道成员列表 · 128 online"));
+}
+
+// The host's channel window, the card's parent, is on the screen before any card: the
+// badges the user hovers are drawn in it.
+void showChannelWindow(CardHost& host)
+{
+    if (QWidget* window = host.kit().channelService().getWidget())
+        window->show();
+}
+
+// Delivers what the set-up left queued (the cursor's move onto the badge, the shown window's
+// paint, the level service's failed requests), so that the measured hover handles only its
+// own events, as a hover does after the move that led to it.
+void deliverQueuedEvents()
+{
+    QTest::qWait(50);
 }
 
 // Runs the event loop until the frame's view has painted once.
@@ -156,8 +174,11 @@ int measureInChild(const QByteArray& mode)
     if (!bench.load(cardtest::kMyUid))
         return 1;
     benchcard::prepareSinger(host);
-    if (mode != "cold")
+    if (mode != "cold") {
+        showChannelWindow(host);
         loadFonts();
+    }
+    deliverQueuedEvents();
     if (mode == "decode") {
         const QStringList pictures = qEnvironmentVariable(kPicturesVariable).split(QLatin1Char('|'));
         const double decoding = decodingOf(pictures);

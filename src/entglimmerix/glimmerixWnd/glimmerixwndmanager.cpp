@@ -4,6 +4,8 @@
 #include "logstream.h"
 #include "onaircardmgr.h"
 
+#include "kivfw/kivlayoutreader.h"
+
 namespace {
 
 const QString kCardLayout = QStringLiteral(":/theme/entglimmerix/resources/layout/GlimmerixTitle.xml");
@@ -16,6 +18,9 @@ GlimmerixWndManager::GlimmerixWndManager(OnAirCardMgr* cardMgr, QObject* parent)
     , m_pCardMgr(cardMgr)
 {
     m_pWindow = new GlimmerixWindow(this);
+    // Read at channel entry, so that the first hover builds the card without parsing it; a
+    // layout that cannot be read is reported when the card is built.
+    KivLayoutReader::preload(kCardLayout);
 }
 
 GlimmerixWndManager::~GlimmerixWndManager()

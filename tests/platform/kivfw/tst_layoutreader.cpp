@@ -55,9 +55,12 @@ private Q_SLOTS:
     void faultsNameFileLineAndColumn();
     void boxLayoutsPlaceChildren();
     void aLabelShownAfterItsLayoutTakesItsTextsWidth();
+    void aPictureShownAfterItsLayoutTakesItsSize_data();
+    void aPictureShownAfterItsLayoutTakesItsSize();
     void attributesReachTheWidgets();
     void customClassesTakePropertiesAndCanBeRemoved();
     void parsedLayoutsAreKept();
+    void preloadedLayoutsBuildWithoutTheFile();
     void windowIsChosenByName();
 
 private:
@@ -247,6 +250,46 @@ void TestLayoutReader::aLabelShownAfterItsLayoutTakesItsTextsWidth()
     QCOMPARE(later->shownText(), later->text());
 }
 
+// A picture in a hidden box is not measured; shown later, inside its box, it takes its
+// picture's size as it would have had it been shown from the start.
+void TestLayoutReader::aPictureShownAfterItsLayoutTakesItsSize_data()
+{
+    QTest::addColumn<QString>("widget");
+    QTest::newRow("image") << QStringLiteral("KivImageWidget");
+    QTest::newRow("button") << QStringLiteral("KivPushButton");
+}
+
+void TestLayoutReader::aPictureShownAfterItsLayoutTakesItsSize()
+{
+    QFETCH(QString, widget);
+    const auto built = [&](bool shown) {
+        const QString body = QStringLiteral(R"(<xmlui>
+<KivFrameWindow objectName="Later" fixSize="200,40" layout="HBox">
+  <KivWidget objectName="box" layout="HBox" visible="%2">
+    <%1 objectName="picture" imagePath=":/theme/kivfw/close_normal.png"/>
+  </KivWidget>
+  <KivSpacerItem/>
+</KivFrameWindow>
+</xmlui>
+)");
+        const QString name = QStringLiteral("picture-%1-%2.xml").arg(widget).arg(shown);
+        auto frame =
+            build(write(name, kHead + body.arg(widget, shown ? QStringLiteral("true") : QStringLiteral("false"))));
+        frame->updateLayoutNow();
+        QCoreApplication::sendPostedEvents();
+        return frame;
+    };
+    auto later = built(false);
+    auto atOnce = built(true);
+    QVERIFY(later && atOnce);
+    later->findChild<KivWidget*>(QStringLiteral("box"))->setVisible2(true);
+    QCoreApplication::sendPostedEvents();
+    const auto* picture = later->findChild<KivWidget*>(QStringLiteral("picture"));
+    QCOMPARE(picture->size().width(), 20.0);
+    QCOMPARE(picture->geometry(), atOnce->findChild<KivWidget*>(QStringLiteral("picture"))->geometry());
+    QCOMPARE(later->renderToImage(1.0), atOnce->renderToImage(1.0));
+}
+
 void TestLayoutReader::attributesReachTheWidgets()
 {
     const QString path = write(QStringLiteral("attributes.xml"), kHead + QStringLiteral(R"(<xmlui>
@@ -331,6 +374,26 @@ void TestLayoutReader::parsedLayoutsAreKept()
     QCOMPARE(build(path)->objectName(), QStringLiteral("First"));
     KivLayoutReader::clearCache();
     QCOMPARE(build(path)->objectName(), QStringLiteral("Second"));
+}
+
+void TestLayoutReader::preloadedLayoutsBuildWithoutTheFile()
+{
+    const QString path =
+        write(QStringLiteral("preloaded.xml"),
+              kHead + QStringLiteral("<xmlui><KivFrameWindow objectName=\"Early\" fixSize=\"5,5\"/></xmlui>"));
+    QString error = QStringLiteral("stale");
+    QVERIFY(KivLayoutReader::preload(path, &error));
+    QVERIFY(error.isEmpty());
+    QVERIFY(QFile::remove(path));
+    QCOMPARE(build(path)->objectName(), QStringLiteral("Early"));
+
+    // A layout that cannot be read is not kept: its build reads it again and says why.
+    const QString broken = write(QStringLiteral("preload-broken.xml"), kHead + QStringLiteral("<xmlui><KivFrame"));
+    QVERIFY(!KivLayoutReader::preload(broken, &error));
+    QVERIFY2(error.startsWith(broken + QStringLiteral(":")), qPrintable(error));
+    write(QStringLiteral("preload-broken.xml"),
+          kHead + QStringLiteral("<xmlui><KivFrameWindow objectName=\"Mended\" fixSize=\"5,5\"/></xmlui>"));
+    QCOMPARE(build(broken)->objectName(), QStringLiteral("Mended"));
 }
 
 void TestLayoutReader::windowIsChosenByName()

@@ -56,6 +56,15 @@ KivFrameWindow* KivLayoutReader::createFromXml(const QString& path, const QStrin
     return frame;
 }
 
+bool KivLayoutReader::preload(const QString& path, QString* error)
+{
+    QString problem;
+    const bool read = document(path, &problem) != nullptr;
+    if (error)
+        *error = problem;
+    return read;
+}
+
 void KivLayoutReader::clearCache()
 {
     documents().clear();

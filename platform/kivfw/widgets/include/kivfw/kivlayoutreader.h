@@ -16,6 +16,9 @@ public:
     // "<file>:<line>:<column>: <what is wrong>".
     static KivFrameWindow* createFromXml(const QString& path, const QString& name, QWidget* parent,
                                          QString* error = nullptr);
+    // Reads and keeps the layout at path without building it, so that its first build
+    // parses nothing; false (with error, when given) if it cannot be read.
+    static bool preload(const QString& path, QString* error = nullptr);
     // Forgets every parsed layout and font file.
     static void clearCache();
 };
