@@ -33,25 +33,86 @@ void findLibraryFileName()
 
 const bool s_libraryFileNameRead = (findLibraryFileName(), true);
 
-// Widens the leading ASCII bytes of in to UTF-16 and answers how many there were. Most
-// of a line is literal text: sixteen bytes a step where SSE2 is there (every x86-64),
-// the rest one by one.
-std::size_t widenAscii(char16_t* out, const char* in, std::size_t count)
-{
-    std::size_t i = 0;
 #if defined(__SSE2__)
+// Sixteen bytes widened to UTF-16; what was read is or-ed into seen for the ASCII test.
+inline void widen16(char16_t* out, const char* in, __m128i& seen)
+{
     const __m128i zero = _mm_setzero_si128();
-    for (; i + 16 <= count; i += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
-        if (_mm_movemask_epi8(bytes) != 0)
-            break; // a byte of 0x80 or more: the scalar loop finds it
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(bytes, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(bytes, zero));
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+    seen = _mm_or_si128(seen, bytes);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(bytes, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(bytes, zero));
+}
+
+// Eight bytes (loaded into the low half) widened to UTF-16.
+inline void widen8(char16_t* out, const char* in, __m128i& seen)
+{
+    const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in));
+    seen = _mm_or_si128(seen, bytes);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
+}
+#endif
+
+// Widens count bytes of in to UTF-16 at out and answers whether all were ASCII (if not,
+// out holds garbage the caller writes over). Most of a line is literal text: sixteen
+// bytes a step where SSE2 is there (every x86-64), the last step overlapping the one
+// before rather than finishing byte by byte; a piece of 8 to 15 bytes takes two
+// overlapping 8-byte steps.
+bool widenAscii(char16_t* out, const char* in, std::size_t count)
+{
+#if defined(__SSE2__)
+    __m128i seen = _mm_setzero_si128();
+    if (count >= 16) {
+        for (std::size_t i = 0; i + 16 < count; i += 16)
+            widen16(out + i, in + i, seen);
+        widen16(out + count - 16, in + count - 16, seen);
+        return _mm_movemask_epi8(seen) == 0;
+    }
+    if (count >= 8) {
+        widen8(out, in, seen);
+        widen8(out + count - 8, in + count - 8, seen);
+        return _mm_movemask_epi8(seen) == 0;
     }
 #endif
-    for (; i < count && static_cast<unsigned char>(in[i]) < 0x80; ++i)
-        out[i] = static_cast<char16_t>(in[i]);
-    return i;
+    unsigned char seenByte = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        seenByte |= static_cast<unsigned char>(in[i]);
+        out[i] = static_cast<char16_t>(static_cast<unsigned char>(in[i]));
+    }
+    return seenByte < 0x80;
+}
+
+// "00" to "99" as UTF-16 pairs: numbers are written two digits a step.
+struct DigitPairs
+{
+    char16_t units[200];
+    constexpr DigitPairs()
+        : units()
+    {
+        for (int i = 0; i < 100; ++i) {
+            units[2 * i] = static_cast<char16_t>(u'0' + i / 10);
+            units[2 * i + 1] = static_cast<char16_t>(u'0' + i % 10);
+        }
+    }
+};
+constexpr DigitPairs kDigitPairs;
+
+// Writes value in decimal so that it ends at end; answers its first character.
+char16_t* writeDecimal(char16_t* end, std::uint64_t value)
+{
+    while (value >= 100) {
+        const std::uint64_t pair = value % 100;
+        value /= 100;
+        end -= 2;
+        std::memcpy(end, kDigitPairs.units + 2 * pair, 2 * sizeof(char16_t));
+    }
+    if (value >= 10) {
+        end -= 2;
+        std::memcpy(end, kDigitPairs.units + 2 * value, 2 * sizeof(char16_t));
+    } else {
+        *--end = static_cast<char16_t>(u'0' + value);
+    }
+    return end;
 }
 
 } // namespace
@@ -114,8 +175,8 @@ LogStream& LogStream::append(const char* text, std::size_t bytes)
     if (!m_enabled || !text || bytes == 0)
         return *this;
     // ASCII reads alike in every code page: widened in place, without a conversion.
-    if (bytes <= UINT32_MAX && reserve(static_cast<std::uint32_t>(bytes))) {
-        if (widenAscii(m_text + m_length, text, bytes) == bytes) {
+    if (bytes <= m_capacity - m_length || (bytes <= UINT32_MAX && reserve(static_cast<std::uint32_t>(bytes)))) {
+        if (widenAscii(m_text + m_length, text, bytes)) {
             m_length += static_cast<std::uint32_t>(bytes);
             m_text[m_length] = 0;
             return *this;
@@ -176,8 +237,7 @@ LogStream& LogStream::appendNumber(Integer value)
 {
     if (!m_enabled)
         return *this;
-    // Decimal, as "%u", "%d" and the 64-bit forms print it, written from the last digit
-    // straight as UTF-16; every value fits.
+    // Decimal, as "%u", "%d" and the 64-bit forms print it; every value fits.
     using Unsigned = std::make_unsigned_t<Integer>;
     bool negative = false;
     Unsigned magnitude = Unsigned(value);
@@ -186,15 +246,22 @@ LogStream& LogStream::appendNumber(Integer value)
         if (negative)
             magnitude = Unsigned(0) - magnitude;
     }
-    char16_t digits[kNumberSize];
-    char16_t* first = digits + kNumberSize;
-    do {
-        *--first = static_cast<char16_t>(u'0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
+    // Written from the last digit into a buffer from which a fixed kNumberCopy units can
+    // always be read, and copied by that fixed size where the line has the room (a few
+    // vector moves rather than a call); the units past the number are written over.
+    char16_t digits[2 * kNumberCopy];
+    char16_t* const end = digits + kNumberCopy;
+    char16_t* first = writeDecimal(end, magnitude);
     if (negative)
         *--first = u'-';
-    appendUtf16(first, static_cast<std::size_t>(digits + kNumberSize - first));
+    const auto count = static_cast<std::uint32_t>(end - first);
+    if (m_capacity - m_length < kNumberCopy) {
+        appendUtf16(first, count);
+        return *this;
+    }
+    std::memcpy(m_text + m_length, first, kNumberCopy * sizeof(char16_t));
+    m_length += count;
+    m_text[m_length] = 0;
     return *this;
 }
 

@@ -66,8 +66,9 @@ public:
 private:
     bool reserve(std::uint32_t count);
     void appendUtf16(const char16_t* text, std::size_t count);
-    // Numbers are printed into at most 31 characters (20 are the most any needs).
-    static constexpr std::size_t kNumberSize = 31;
+    // A number takes at most 21 characters (a sign and 20 digits); it is copied into the
+    // line kNumberCopy units at a time.
+    static constexpr std::uint32_t kNumberCopy = 24;
     template <class Integer>
     LogStream& appendNumber(Integer value);
 

@@ -44,6 +44,7 @@ LogFileWriter::~LogFileWriter()
 
 bool LogFileWriter::open(const QString& path)
 {
+    const LineLock::Guard lines(m_lineLock);
     if (m_fd >= 0)
         return true;
     if (m_openFailed)
@@ -76,6 +77,7 @@ char* LogFileWriter::reserve(std::size_t count)
 void LogFileWriter::write(std::uint16_t level, const char* module, const char* file, std::uint16_t line,
                           const char* tag, const char16_t* text, const char* libraryFileName)
 {
+    const LineLock::Guard lines(m_lineLock);
     if (m_fd < 0)
         return;
     const timespec time = now();
@@ -100,12 +102,14 @@ void LogFileWriter::write(std::uint16_t level, const char* module, const char* f
 
 void LogFileWriter::flush()
 {
+    const LineLock::Guard lines(m_lineLock);
     handOver(true);
 }
 
 void LogFileWriter::close()
 {
-    flush();
+    const LineLock::Guard lines(m_lineLock);
+    handOver(true);
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_fd >= 0)
         ::close(m_fd);
@@ -115,8 +119,9 @@ void LogFileWriter::close()
 
 void LogFileWriter::shutdown()
 {
-    flush();
     {
+        const LineLock::Guard lines(m_lineLock);
+        handOver(true);
         std::lock_guard<std::mutex> lock(m_mutex);
         m_stopping = true;
         m_threadEnded = true;

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "linelock.h"
 #include "loglineformatter.h"
 
 #include <QString>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -12,17 +14,18 @@
 #include <vector>
 
 // The log file. A line is copied as it came into the current block on the caller's
-// thread (a LogRecord: the clock read, five lengths and a few copies); a block goes to a
-// writer thread of the log library when the next line would not fit in it, when a line
-// comes a second or more after the last hand-over, at flush() (which waits until the
-// file has it), when the file changes, at shutdown() and when the writer goes. The writer
-// makes the file's text of a block (LogLineFormatter: the time, the numbers, the one
-// conversion of the text from UTF-16 to UTF-8) and writes it. So the thread that logs,
-// the GUI thread while it paints, never formats a line or waits for the disk, and the
-// writer is woken once per block, never per line. Blocks travel by pointer and come back
-// to be filled again: no line is copied twice on the caller's thread, and no block is
-// cleared before use. The file is opened once. Lines keep their order; none is dropped
-// (a writer that falls kMaxPendingBytes behind makes the caller wait).
+// thread (a LogRecord: the clock read, five lengths and a few copies), under a lock that
+// every thread that logs takes; a block goes to a writer thread of the log library when
+// the next line would not fit in it, when a line comes a second or more after the last
+// hand-over, at flush() (which waits until the file has it), when the file changes, at
+// shutdown() and when the writer goes. The writer makes the file's text of a block
+// (LogLineFormatter: the time, the numbers, the one conversion of the text from UTF-16
+// to UTF-8) and writes it. So the thread that logs, the GUI thread while it paints, never
+// formats a line or waits for the disk, and the writer is woken once per block, never per
+// line. Blocks travel by pointer and come back to be filled again: no line is copied
+// twice on the caller's thread, and no block is cleared before use. The file is opened
+// once. Lines keep their order; none is dropped (a writer that falls kMaxPendingBytes
+// behind makes the caller wait).
 class LogFileWriter
 {
 public:
@@ -42,7 +45,7 @@ public:
 
     // Neither open nor refused since the last close(): the next line should open the
     // file. Asked for every line, so that a file that cannot be opened costs nothing more.
-    bool needsOpening() const { return m_fd < 0 && !m_openFailed; }
+    bool needsOpening() const { return m_fd.load(std::memory_order_relaxed) < 0 && !m_openFailed; }
     // Opens the file for appending, creating its folder. After a failure the writer
     // stays closed, and drops lines, until close().
     bool open(const QString& path);
@@ -80,9 +83,13 @@ private:
     void writeBlock(int fd, const Block& block);
     static void writeAll(int fd, const char* data, std::size_t size);
 
-    int m_fd = -1;
-    bool m_openFailed = false;
-    Block m_current; // the caller's lines
+    // Taken for each line by every thread that logs, and by flush(), close() and
+    // shutdown(): the lines of many threads go into one block in the order they take it.
+    LineLock m_lineLock;
+    // Under m_lineLock; read without it only to see whether the file needs opening.
+    std::atomic<int> m_fd{-1};
+    std::atomic<bool> m_openFailed{false};
+    Block m_current; // the callers' lines, under m_lineLock
     std::int64_t m_lastHandOverMs = 0;
     // Whoever writes blocks (the writer thread, or the caller after it) formats them here.
     LogLineFormatter m_formatter;

@@ -302,6 +302,17 @@ private Q_SLOTS:
                                                            "cdefghijklmnopq");
         QTest::newRow("invalid byte") << QByteArray() << QByteArray("0123456789abcdefg\xff");
         QTest::newRow("sequence cut at the end") << QByteArray() << QByteArray("abc\xc3");
+        // Pieces of 8 to 15 bytes take two overlapping steps, longer ones end with a step
+        // that overlaps the one before: a byte of 0x80 or more in either is found.
+        QTest::newRow("ASCII of 7") << QByteArray("x") << QByteArray("abcdefg");
+        QTest::newRow("ASCII of 8") << QByteArray("x") << QByteArray("abcdefgh");
+        QTest::newRow("ASCII of 15") << QByteArray("x") << QByteArray("abcdefghijklmno");
+        QTest::newRow("ASCII of 17") << QByteArray("x") << QByteArray("abcdefghijklmnopq");
+        QTest::newRow("UTF-8 in the first of two 8-byte steps") << QByteArray()
+                                                                << QByteArray("a\xc3\xa9"
+                                                                              "defghijk");
+        QTest::newRow("UTF-8 at the end of 15 bytes") << QByteArray() << QByteArray("abcdefghijklm\xc3\xa9");
+        QTest::newRow("UTF-8 at the end of 33 bytes") << QByteArray() << QByteArray(31, 'a') + "\xc3\xa9";
     }
 
     void logStreamNarrowText()
@@ -311,6 +322,39 @@ private Q_SLOTS:
         LogStream stream(kLogModule, 1, __FILE__, __LINE__, "Test::narrow");
         stream << prefix << text;
         QCOMPARE(textOf(stream), QString::fromLocal8Bit(prefix + text));
+        QCOMPARE(stream.text()[stream.length()], u'\0');
+    }
+
+    // Numbers of every width, written two digits a step, whether the line has room for
+    // the fixed-size copy or is about to grow.
+    void logStreamNumbers_data()
+    {
+        QTest::addColumn<int>("before"); // characters already in the line
+        QTest::addColumn<qint64>("value");
+
+        QTest::newRow("0") << 0 << qint64(0);
+        QTest::newRow("9") << 0 << qint64(9);
+        QTest::newRow("10") << 0 << qint64(10);
+        QTest::newRow("-7") << 0 << qint64(-7);
+        QTest::newRow("100") << 0 << qint64(100);
+        QTest::newRow("12345") << 0 << qint64(12345);
+        QTest::newRow("999999") << 0 << qint64(999999);
+        QTest::newRow("-1000001") << 0 << qint64(-1000001);
+        QTest::newRow("most negative") << 0 << std::numeric_limits<qint64>::min();
+        QTest::newRow("at the inline end") << 500 << std::numeric_limits<qint64>::min();
+        QTest::newRow("just room for the copy") << int(LogStream::kInlineSize - 1 - 24) << qint64(-123456789);
+        QTest::newRow("one short of the copy") << int(LogStream::kInlineSize - 1 - 23) << qint64(-123456789);
+        QTest::newRow("grows the line") << int(LogStream::kInlineSize - 3) << qint64(4567);
+    }
+
+    void logStreamNumbers()
+    {
+        QFETCH(int, before);
+        QFETCH(qint64, value);
+        LogStream stream(kLogModule, 1, __FILE__, __LINE__, "Test::numbers");
+        stream << QString(before, u'n') << value << "|" << quint64(value);
+        QCOMPARE(textOf(stream),
+                 QString(before, u'n') + QString::number(value) + u'|' + QString::number(quint64(value)));
         QCOMPARE(stream.text()[stream.length()], u'\0');
     }
 

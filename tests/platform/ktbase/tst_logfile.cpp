@@ -5,7 +5,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
 #include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
 
 class TestLogFile : public QObject
 {
@@ -108,6 +112,49 @@ private Q_SLOTS:
                                          .arg(text, i == 7 ? QString() : QStringLiteral("libx.so"));
             if (!lines.at(i).endsWith(expected))
                 QFAIL(qPrintable(QStringLiteral("line %1: %2").arg(i).arg(lines.at(i))));
+        }
+        KtLog::setLogFolder(QString());
+    }
+
+    // Threads that log at once, over many blocks, while another flushes: every line is
+    // kept whole, and each thread's lines keep their order.
+    void linesOfManyThreadsAreAllKept()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        KtLog::setLogFolder(folder.path());
+        constexpr int kThreads = 6;
+        constexpr int kLines = 12000; // each about 250 bytes in its block: several blocks in all
+        const std::u16string filler(150, u'f');
+        std::atomic<int> running{kThreads};
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t) {
+            threads.emplace_back([t, &filler, &running] {
+                for (int i = 0; i < kLines; ++i) {
+                    const std::u16string text = u"t" + QString::number(t).toStdU16String() + u" "
+                                              + QString::number(i).toStdU16String() + u" " + filler;
+                    DoLog2(1, "mod", "file.cpp", static_cast<std::uint16_t>(t), "A::b", text.c_str(), "libx.so");
+                }
+                --running;
+            });
+        }
+        while (running.load() != 0)
+            KtLog::flush();
+        for (std::thread& thread : threads)
+            thread.join();
+        KtLog::flush();
+        const QStringList lines = linesOf(KtLog::logFilePath());
+        QCOMPARE(lines.size(), kThreads * kLines);
+        std::vector<int> next(kThreads, 0);
+        const QString tail = QStringLiteral(" ") + QString::fromStdU16String(filler) + QStringLiteral(" (libx.so)");
+        for (const QString& line : lines) {
+            const int at = line.indexOf(QStringLiteral(" file.cpp:"));
+            QVERIFY2(at > 0 && line.endsWith(tail), qPrintable(line.left(120)));
+            const QStringList words = line.mid(at + 10).split(QLatin1Char(' '));
+            const int t = words.at(0).toInt();
+            QVERIFY2(t >= 0 && t < kThreads && words.at(1) == QStringLiteral("t%1").arg(t), qPrintable(line.left(120)));
+            QCOMPARE(words.at(2).toInt(), next[std::size_t(t)]);
+            ++next[std::size_t(t)];
         }
         KtLog::setLogFolder(QString());
     }
