@@ -9,8 +9,9 @@
 
 // The lock each logged line takes: one exchange when no other thread holds it (a mutex
 // costs an exchange to lock and another to unlock) and a plain release store to open it.
-// It is held for the copy of one line, or while a flush waits for the disk: a thread that
-// finds it taken spins a little, then gives its processor away until it opens.
+// It is held for the copy of one line, longer only while the writer has fallen far behind
+// or the file closes (a flush waits for the disk after opening it): a thread that finds
+// it taken spins a little, then gives its processor away until it opens.
 class LineLock
 {
 public:

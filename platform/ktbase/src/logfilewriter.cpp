@@ -67,7 +67,7 @@ char* LogFileWriter::reserve(std::size_t count)
 {
     if (m_current.used + count > m_current.capacity) {
         if (m_current.used != 0)
-            handOver(false);
+            handOver();
         if (m_current.capacity < count) // no spare, or a line larger than a block
             m_current = newBlock(std::max(kBlockBytes, count));
     }
@@ -97,19 +97,24 @@ void LogFileWriter::write(std::uint16_t level, const char* module, const char* f
     m_current.used += size;
     // A block of a line larger than kBlockBytes goes at once, not filled further.
     if (m_current.used >= kBlockBytes || milliseconds(time) - m_lastHandOverMs >= kFlushIntervalMs)
-        handOver(false);
+        handOver();
 }
 
 void LogFileWriter::flush()
 {
-    const LineLock::Guard lines(m_lineLock);
-    handOver(true);
+    // The wait for the disk is outside the line lock: other threads go on logging meanwhile.
+    std::uint64_t due = 0;
+    {
+        const LineLock::Guard lines(m_lineLock);
+        due = handOver();
+    }
+    waitUntilWritten(due);
 }
 
 void LogFileWriter::close()
 {
     const LineLock::Guard lines(m_lineLock);
-    handOver(true);
+    waitUntilWritten(handOver());
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_fd >= 0)
         ::close(m_fd);
@@ -121,7 +126,7 @@ void LogFileWriter::shutdown()
 {
     {
         const LineLock::Guard lines(m_lineLock);
-        handOver(true);
+        waitUntilWritten(handOver());
         std::lock_guard<std::mutex> lock(m_mutex);
         m_stopping = true;
         m_threadEnded = true;
@@ -131,7 +136,7 @@ void LogFileWriter::shutdown()
         m_thread.join();
 }
 
-void LogFileWriter::handOver(bool waitUntilWritten)
+std::uint64_t LogFileWriter::handOver()
 {
     m_lastHandOverMs = milliseconds(now());
     std::unique_lock<std::mutex> lock(m_mutex);
@@ -142,20 +147,24 @@ void LogFileWriter::handOver(bool waitUntilWritten)
         m_current.used = 0;
         if (m_current.capacity != kBlockBytes)
             m_current = Block(); // a one-off large block is not kept
-        return;
+        return m_handedOver;
     }
     if (m_current.used != 0) {
         queueCurrent(lock);
+        const std::uint64_t due = m_handedOver;
         // Woken after the lock is released, so that the writer does not wake only to
         // wait for it (a second wake-up, and on a virtual machine each costs microseconds).
         lock.unlock();
         m_wake.notify_one();
-        if (!waitUntilWritten)
-            return;
-        lock.lock();
+        return due;
     }
-    if (waitUntilWritten)
-        m_written.wait(lock, [this] { return m_writtenOut == m_handedOver; });
+    return m_handedOver;
+}
+
+void LogFileWriter::waitUntilWritten(std::uint64_t handOvers)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_written.wait(lock, [this, handOvers] { return m_writtenOut >= handOvers; });
 }
 
 void LogFileWriter::queueCurrent(std::unique_lock<std::mutex>& lock)

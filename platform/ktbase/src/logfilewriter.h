@@ -72,7 +72,11 @@ private:
     static Block newBlock(std::size_t capacity);
     // Room for count more bytes at the end of the current block.
     char* reserve(std::size_t count);
-    void handOver(bool waitUntilWritten);
+    // Under m_lineLock: the current block to the writer (or, once it has ended, to the
+    // file); answers how many hand-overs the file must have taken to hold every line so far.
+    std::uint64_t handOver();
+    // Returns once the writer has written that many hand-overs.
+    void waitUntilWritten(std::uint64_t handOvers);
     // Under m_mutex: the current block to the writer, a spare one (if any) in its place.
     void queueCurrent(std::unique_lock<std::mutex>& lock);
     void runWriter();

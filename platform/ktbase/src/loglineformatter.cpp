@@ -11,12 +11,7 @@
 
 namespace {
 
-char* copy(char* out, const char* text, std::size_t length)
-{
-    if (length != 0)
-        std::memcpy(out, text, length);
-    return out + length;
-}
+using LogRecord::appendBytes;
 
 char* number(char* out, unsigned value)
 {
@@ -36,21 +31,21 @@ void LogLineFormatter::formatBlock(const char* records, std::size_t used)
         char* out = reserve(80 + header.moduleLength + header.tagLength + header.fileLength + header.libraryLength
                             + static_cast<std::size_t>(m_encoder.requiredSpace(text.size())));
         out = appendTimestamp(out, header.seconds, header.milliseconds);
-        out = copy(out, " [", 2);
+        out = appendBytes(out, " [", 2);
         out = number(out, header.level);
-        out = copy(out, "] ", 2);
-        out = copy(out, record.module, header.moduleLength);
+        out = appendBytes(out, "] ", 2);
+        out = appendBytes(out, record.module, header.moduleLength);
         *out++ = ' ';
-        out = copy(out, record.tag, header.tagLength);
+        out = appendBytes(out, record.tag, header.tagLength);
         *out++ = ' ';
-        out = copy(out, record.file, header.fileLength);
+        out = appendBytes(out, record.file, header.fileLength);
         *out++ = ':';
         out = number(out, header.line);
         *out++ = ' ';
         out = m_encoder.appendToBuffer(out, text);
-        out = copy(out, " (", 2);
-        out = copy(out, record.library, header.libraryLength);
-        out = copy(out, ")\n", 2);
+        out = appendBytes(out, " (", 2);
+        out = appendBytes(out, record.library, header.libraryLength);
+        out = appendBytes(out, ")\n", 2);
         m_used = static_cast<std::size_t>(out - m_bytes.get());
     }
 }
@@ -70,7 +65,7 @@ char* LogLineFormatter::reserve(std::size_t count)
         const std::size_t capacity = std::max(m_capacity * 2, m_used + count);
         // new char[] leaves the bytes as they are: every one is written before it is read.
         std::unique_ptr<char[]> bytes(new char[capacity]);
-        copy(bytes.get(), m_bytes.get(), m_used);
+        appendBytes(bytes.get(), m_bytes.get(), m_used);
         m_bytes = std::move(bytes);
         m_capacity = capacity;
     }
@@ -89,7 +84,7 @@ char* LogLineFormatter::appendTimestamp(char* out, std::int64_t seconds, std::ui
                           local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
         m_stampLength = written > 0 ? std::min<std::size_t>(std::size_t(written), 40) : 0;
     }
-    out = copy(out, m_stamp, m_stampLength);
+    out = appendBytes(out, m_stamp, m_stampLength);
     *out++ = '.';
     *out++ = char('0' + milliseconds / 100);
     *out++ = char('0' + milliseconds / 10 % 10);

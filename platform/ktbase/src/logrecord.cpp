@@ -2,28 +2,17 @@
 
 #include <cstring>
 
-namespace {
-
-char* copy(char* out, const void* bytes, std::size_t length)
-{
-    if (length != 0)
-        std::memcpy(out, bytes, length);
-    return out + length;
-}
-
-} // namespace
-
 namespace LogRecord {
 
 void store(char* out, const LogRecordHeader& header, const char16_t* text, const char* module, const char* tag,
            const char* file, const char* library)
 {
-    out = copy(out, &header, sizeof header);
-    out = copy(out, text, std::size_t(header.textUnits) * sizeof(char16_t));
-    out = copy(out, module, header.moduleLength);
-    out = copy(out, tag, header.tagLength);
-    out = copy(out, file, header.fileLength);
-    copy(out, library, header.libraryLength);
+    out = appendBytes(out, &header, sizeof header);
+    out = appendBytes(out, text, std::size_t(header.textUnits) * sizeof(char16_t));
+    out = appendBytes(out, module, header.moduleLength);
+    out = appendBytes(out, tag, header.tagLength);
+    out = appendBytes(out, file, header.fileLength);
+    appendBytes(out, library, header.libraryLength);
 }
 
 LogRecordView read(const char* in, const char** next)

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 // One line as the logging thread leaves it in a block of the log file: its fields copied
 // as they came, with no formatting, so that the thread that logs (the GUI thread while
@@ -35,6 +36,15 @@ struct LogRecordView
 namespace LogRecord {
 
 inline constexpr std::size_t kRecordAlignment = alignof(LogRecordHeader);
+
+// Copies length bytes (none from a null source when length is 0) to out and answers the
+// end of the copy; the record and the file's lines are both put together with it.
+inline char* appendBytes(char* out, const void* bytes, std::size_t length)
+{
+    if (length != 0)
+        std::memcpy(out, bytes, length);
+    return out + length;
+}
 
 // The bytes a record of these lengths takes, its padding included (here, as it is asked
 // for every line on the caller's thread).
