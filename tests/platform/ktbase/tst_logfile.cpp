@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,15 +25,29 @@ private:
         return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
 
+    // Each function logs into a folder of its own, and leaves the log without a folder
+    // however it ends.
+    std::unique_ptr<QTemporaryDir> m_folder;
+
 private Q_SLOTS:
+    void init()
+    {
+        m_folder = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_folder->isValid());
+        KtLog::setLogFolder(m_folder->path());
+    }
+
+    void cleanup()
+    {
+        KtLog::setLogFolder(QString());
+        m_folder.reset();
+    }
+
     // A line is not a write: a hundred lines in a row wait in the buffer until a
     // flush, and then every one of them is there, in order, with one conversion of
     // its text (a character outside the basic plane survives it).
     void linesAreWrittenInBlocks()
     {
-        QTemporaryDir folder;
-        QVERIFY(folder.isValid());
-        KtLog::setLogFolder(folder.path());
         const QString path = KtLog::logFilePath();
         for (int i = 0; i < 100; ++i) {
             const std::u16string text = u"line " + QString::number(i).toStdU16String() + u" \U0001F600";
@@ -60,9 +75,6 @@ private Q_SLOTS:
     // over several blocks, one of them larger than a block, all arrive whole and in order.
     void linesOverManyBlocksKeepTheirOrder()
     {
-        QTemporaryDir folder;
-        QVERIFY(folder.isValid());
-        KtLog::setLogFolder(folder.path());
         constexpr int kLines = 20000;
         constexpr int kLarge = 9000;
         const std::u16string filler(150, u'f');
@@ -81,7 +93,6 @@ private Q_SLOTS:
             if (!lines.at(i).endsWith(expected))
                 QFAIL(qPrintable(QStringLiteral("line %1: %2").arg(i).arg(lines.at(i).left(120))));
         }
-        KtLog::setLogFolder(QString());
     }
 
     // A line's names need not be literals: a buffer that holds a new name for each line
@@ -89,9 +100,6 @@ private Q_SLOTS:
     // non-ASCII text beside ASCII ones comes out whole.
     void namesInAReusedBufferAreEachWritten()
     {
-        QTemporaryDir folder;
-        QVERIFY(folder.isValid());
-        KtLog::setLogFolder(folder.path());
         constexpr int kLines = 3000;
         char tag[32];
         char module[32];
@@ -113,16 +121,12 @@ private Q_SLOTS:
             if (!lines.at(i).endsWith(expected))
                 QFAIL(qPrintable(QStringLiteral("line %1: %2").arg(i).arg(lines.at(i))));
         }
-        KtLog::setLogFolder(QString());
     }
 
     // Threads that log at once, over many blocks, while another flushes: every line is
     // kept whole, and each thread's lines keep their order.
     void linesOfManyThreadsAreAllKept()
     {
-        QTemporaryDir folder;
-        QVERIFY(folder.isValid());
-        KtLog::setLogFolder(folder.path());
         constexpr int kThreads = 6;
         constexpr int kLines = 12000; // each about 250 bytes in its block: several blocks in all
         const std::u16string filler(150, u'f');
@@ -156,7 +160,6 @@ private Q_SLOTS:
             QCOMPARE(words.at(2).toInt(), next[std::size_t(t)]);
             ++next[std::size_t(t)];
         }
-        KtLog::setLogFolder(QString());
     }
 
     // A full block goes to the file without a flush, and so does the block of a line
@@ -164,9 +167,6 @@ private Q_SLOTS:
     // the block being filled (at most 2 MiB) reach the file.
     void fullBlocksAreWrittenWithoutAFlush()
     {
-        QTemporaryDir folder;
-        QVERIFY(folder.isValid());
-        KtLog::setLogFolder(folder.path());
         const QString path = KtLog::logFilePath();
         const std::u16string large(3 * 1024 * 1024, u'L');
         DoLog2(1, "mod", "file.cpp", 1, "A::b", large.c_str(), "libx.so");
@@ -177,32 +177,24 @@ private Q_SLOTS:
             logged += 200 + 60;
         }
         QTRY_VERIFY(QFileInfo(path).size() >= logged - 2 * 1024 * 1024);
-        KtLog::setLogFolder(QString());
     }
 
     // The first line a second or more after the last block takes what is buffered to the
     // file with it, without a flush.
     void aLineAfterAQuietSecondTakesTheBlockAlong()
     {
-        QTemporaryDir folder;
-        QVERIFY(folder.isValid());
-        KtLog::setLogFolder(folder.path());
         const QString path = KtLog::logFilePath();
         DoLog2(1, "mod", "file.cpp", 1, "A::b", u"first", "libx.so");
         QTest::qWait(1100);
         QCOMPARE(linesOf(path).size(), 0);
         DoLog2(1, "mod", "file.cpp", 2, "A::b", u"after a second", "libx.so");
         QTRY_COMPARE(linesOf(path).size(), 2);
-        KtLog::setLogFolder(QString());
     }
 
     // One line longer than the writer may fall behind (16 MiB) is still handed over
     // whole rather than waited on for ever.
     void aLineLongerThanTheBacklogIsWritten()
     {
-        QTemporaryDir folder;
-        QVERIFY(folder.isValid());
-        KtLog::setLogFolder(folder.path());
         const std::u16string text(17 * 1024 * 1024, u'x');
         DoLog2(1, "mod", "file.cpp", 1, "A::b", text.c_str(), "libx.so");
         DoLog2(1, "mod", "file.cpp", 2, "A::b", u"next", "libx.so");
@@ -212,19 +204,16 @@ private Q_SLOTS:
         QVERIFY(lines.at(0).endsWith(QStringLiteral("file.cpp:1 ") + QString(qsizetype(text.size()), u'x')
                                      + QStringLiteral(" (libx.so)")));
         QVERIFY(lines.at(1).contains(QStringLiteral("file.cpp:2 next")));
-        KtLog::setLogFolder(QString());
     }
 
     // A folder that cannot be made (a file stands in its place) loses the file's lines,
     // not the observers'; the next folder is opened again.
     void aFolderThatCannotBeMadeDropsOnlyTheFileLines()
     {
-        QTemporaryDir folder;
-        QVERIFY(folder.isValid());
-        QFile blocker(folder.filePath(QStringLiteral("blocker")));
+        QFile blocker(m_folder->filePath(QStringLiteral("blocker")));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
-        KtLog::setLogFolder(folder.filePath(QStringLiteral("blocker/log")));
+        KtLog::setLogFolder(m_folder->filePath(QStringLiteral("blocker/log")));
         int seen = 0;
         const int id = KtLog::addObserver([&seen](const KtLog::LogLine&) { ++seen; });
         DoLog2(1, "mod", "file.cpp", 1, "A::b", u"lost", "libx.so");
@@ -232,7 +221,7 @@ private Q_SLOTS:
         KtLog::flush();
         QVERIFY(!QFileInfo::exists(KtLog::logFilePath()));
 
-        KtLog::setLogFolder(folder.filePath(QStringLiteral("good")));
+        KtLog::setLogFolder(m_folder->filePath(QStringLiteral("good")));
         DoLog2(1, "mod", "file.cpp", 3, "A::b", u"kept", "libx.so");
         KtLog::flush();
         KtLog::removeObserver(id);
@@ -240,15 +229,11 @@ private Q_SLOTS:
         const QStringList lines = linesOf(KtLog::logFilePath());
         QCOMPARE(lines.size(), 1);
         QVERIFY(lines.at(0).contains(QStringLiteral("file.cpp:3 kept")));
-        KtLog::setLogFolder(QString());
     }
 
     // After the shut-down phase lines are still kept, written by the thread that logs.
     void linesAfterTheShutdownAreKept()
     {
-        QTemporaryDir folder;
-        QVERIFY(folder.isValid());
-        KtLog::setLogFolder(folder.path());
         DoLog2(1, "mod", "file.cpp", 1, "A::b", u"before", "libx.so");
         KtLog::shutdown();
         QCOMPARE(linesOf(KtLog::logFilePath()).size(), 1);
@@ -257,7 +242,6 @@ private Q_SLOTS:
         const QStringList lines = linesOf(KtLog::logFilePath());
         QCOMPARE(lines.size(), 2);
         QVERIFY(lines.at(1).contains(QStringLiteral("file.cpp:2 after")));
-        KtLog::setLogFolder(QString());
     }
 };
 
