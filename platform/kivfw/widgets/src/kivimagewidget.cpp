@@ -40,8 +40,7 @@ void KivImageWidget::paintContent(QPainter* painter, const QRectF& rect)
 
 QSizeF KivImageWidget::sizeHint(Qt::SizeHint which, const QSizeF& constraint) const
 {
-    // Hidden, it takes no room and is measured when shown (see KivPushButton::sizeHint).
-    if (which == Qt::PreferredSize && isVisible() && !m_picture.size().isEmpty())
+    if (measuresContent(which) && !m_picture.size().isEmpty())
         return m_picture.size();
     return KivWidget::sizeHint(which, constraint);
 }

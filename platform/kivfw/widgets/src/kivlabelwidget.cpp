@@ -60,7 +60,7 @@ void KivLabelWidget::setText(const QString& text)
     if (m_text == text)
         return;
     m_text = text;
-    updateShownText();
+    markShownTextStale();
     updateGeometry();
     update();
     if (accessibleName().isEmpty())
@@ -76,7 +76,7 @@ void KivLabelWidget::setTextColor(const QColor& color)
 void KivLabelWidget::setFont(const QFont& font)
 {
     m_font = font;
-    updateShownText();
+    markShownTextStale();
     updateGeometry();
     update();
 }
@@ -86,7 +86,7 @@ void KivLabelWidget::setFontSize(int pixelSize)
     if (pixelSize <= 0)
         return;
     m_font.setPixelSize(pixelSize);
-    updateShownText();
+    markShownTextStale();
     updateGeometry();
     update();
 }
@@ -167,20 +167,28 @@ void KivLabelWidget::drawText(QPainter* painter, const QRectF& rect, const QStri
 
 QString KivLabelWidget::shownText() const
 {
-    const_cast<KivLabelWidget*>(this)->resolveShownText();
+    resolveShownText();
     return m_shownText;
 }
 
 bool KivLabelWidget::isElided() const
 {
-    const_cast<KivLabelWidget*>(this)->resolveShownText();
+    resolveShownText();
     return m_elided;
 }
 
 QString KivLabelWidget::shownToolTip() const
 {
-    const_cast<KivLabelWidget*>(this)->resolveShownText();
+    resolveShownText();
     return toolTip();
+}
+
+void KivLabelWidget::resolveShownText() const
+{
+    // What is shown is worked out once per change, by whichever asks first (its paint, a
+    // question): a cache of the label's state, not a change of it.
+    if (m_shownStale)
+        const_cast<KivLabelWidget*>(this)->workOutShownText();
 }
 
 void KivLabelWidget::paintContent(QPainter* painter, const QRectF& rect)
@@ -195,13 +203,11 @@ void KivLabelWidget::resizeEvent(QGraphicsSceneResizeEvent* event)
 {
     KivWidget::resizeEvent(event);
     if (event->newSize().width() != event->oldSize().width())
-        updateShownText();
+        markShownTextStale();
 }
 
-void KivLabelWidget::resolveShownText()
+void KivLabelWidget::workOutShownText()
 {
-    if (!m_shownStale)
-        return;
     m_shownStale = false;
     if (size().width() <= 0) {
         // Not laid out yet (a layout's labels get their text before their width): nothing
@@ -236,9 +242,7 @@ void KivLabelWidget::showWholeTextAsTip(bool cut)
 
 QSizeF KivLabelWidget::sizeHint(Qt::SizeHint which, const QSizeF& constraint) const
 {
-    // A hidden label takes no room in a layout, and is measured when it is shown (Qt
-    // asks every laid-out widget for all its hints, and measuring shapes the text).
-    if (which == Qt::PreferredSize && isVisible()) {
+    if (measuresContent(which)) {
         const QFontMetricsF metrics(m_font);
         return QSizeF(std::ceil(metrics.horizontalAdvance(m_text)), std::ceil(metrics.height()));
     }

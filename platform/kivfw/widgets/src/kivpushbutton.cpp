@@ -81,9 +81,7 @@ void KivPushButton::paintContent(QPainter* painter, const QRectF& rect)
 
 QSizeF KivPushButton::sizeHint(Qt::SizeHint which, const QSizeF& constraint) const
 {
-    // Hidden, it takes no room and is measured when shown, as a label is: its picture's
-    // header is not read for a box the window does not show.
-    if (which == Qt::PreferredSize && isVisible() && !m_pictures[0].size().isEmpty())
+    if (measuresContent(which) && !m_pictures[0].size().isEmpty())
         return m_pictures[0].size();
     return KivWidget::sizeHint(which, constraint);
 }

@@ -65,10 +65,12 @@ private Q_SLOTS:
 
 private:
     // What the label shows changes: worked out again when next needed.
-    void updateShownText() { m_shownStale = true; }
+    void markShownTextStale() { m_shownStale = true; }
+    // Works out what is shown when it is stale.
+    void resolveShownText() const;
     // Works out what the label shows for its text, font and width, once per change rather
     // than on every paint, and keeps the tooltip to it.
-    void resolveShownText();
+    void workOutShownText();
     void showWholeTextAsTip(bool cut);
 
     QString m_text;

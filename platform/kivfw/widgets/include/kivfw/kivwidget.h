@@ -71,6 +71,11 @@ Q_SIGNALS:
     void leaved();
 
 protected:
+    // Whether a widget that measures its content (a text, a picture) answers which from
+    // it: its preferred size, while it is shown. Hidden, it takes no room in a layout and
+    // is measured once shown (Qt asks every laid-out widget for all its hints, and
+    // measuring shapes a text or reads a picture's header).
+    bool measuresContent(Qt::SizeHint which) const { return which == Qt::PreferredSize && isVisible(); }
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
     // What the widget shows between its background colour and its hover overlay.
     virtual void paintContent(QPainter* painter, const QRectF& rect);
