@@ -409,20 +409,18 @@ bool judgeUserListRow()
                                }};
     PairOptions options;
     options.pairs = 51;
-    const PairedResult againstFloor = runPairs(defaults, floor, options);
-    std::printf("user-list row, host's default logging / its floor: %.3f (median of %zu pairs; min %.3f, max %.3f; "
-                "CPU time) %.1f ns against %.1f ns, the file gets %zu bytes a row: no target (what the log file "
-                "adds, for reference)\n",
-                againstFloor.medianRatio(), againstFloor.ratios.size(), againstFloor.minRatio(),
-                againstFloor.maxRatio(), againstFloor.measuredNs, againstFloor.baselineNs, rowBytes.bytesPerRow());
-    bool met = false;
-    for (int round = 1; round <= kUserListRowRounds && !met; ++round) {
-        const PairedResult result = runPairs(defaults, levelTwoOff, options);
-        std::printf("user-list row, round %d: context switches of the process per 100,000 rows: %.0f with the "
-                    "host's default logging, %.0f with level 2 off\n",
-                    round, result.measuredSwitches * 1e5, result.baselineSwitches * 1e5);
-        met = judgeAtMost("user-list row, host's default logging / level 2 off", result, kUserListRowTarget);
-    }
+    const std::string floorNote =
+        "what the log file adds; the file gets " + std::to_string(rowBytes.bytesPerRow()) + " bytes a row";
+    printReference("user-list row, host's default logging / its floor", runPairs(defaults, floor, options),
+                   floorNote.c_str());
+    const bool met = judgeAtMostInRounds(
+        "user-list row, host's default logging / level 2 off", kUserListRowRounds, kUserListRowTarget, [&](int round) {
+            const PairedResult result = runPairs(defaults, levelTwoOff, options);
+            std::printf("user-list row, round %d: context switches of the process per 100,000 rows: %.0f with the "
+                        "host's default logging, %.0f with level 2 off\n",
+                        round, result.measuredSwitches * 1e5, result.baselineSwitches * 1e5);
+            return result;
+        });
     KtLog::setFileEnabled(true);
     useLogging(false);
     recordAnswer("user-list row", defaults.name, logged.answer());

@@ -30,6 +30,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 
 namespace {
@@ -76,14 +77,13 @@ void deleteBare(KivFrameWindow* frame)
 // frameless, translucent top level that takes no focus): its platform window is made.
 KivFrameWindow* bareBuild()
 {
-    KivFrameWindow* frame = KivLayoutReader::createFromXml(kLayout, QString(), nullptr);
+    KivFrameWindow* frame = layoutOnly();
     if (!frame)
         return nullptr;
     frame->setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
     frame->setAttribute(Qt::WA_TranslucentBackground);
     frame->setAttribute(Qt::WA_ShowWithoutActivating);
     frame->move(kHover - QPoint(20, 20));
-    frame->updateLayoutNow();
     frame->show();
     return frame;
 }
@@ -181,24 +181,24 @@ void hovers(std::size_t n, UID_T uid = kSinger)
     }
 }
 
+// n layouts built and taken down, each as its side of a pair does it.
+template <class Build, class TakeDown>
+std::function<void(std::size_t)> builtAndTakenDown(Build build, TakeDown takeDown)
+{
+    return [build, takeDown](std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i)
+            takeDown(build());
+    };
+}
+
 bool judgeHover()
 {
     const PairSide hover{"hover, card shown and filled, closed", [](std::size_t n) { hovers(n); }, {}};
-    const PairSide bare{"bare layout shown, closed",
-                        [](std::size_t n) {
-                            for (std::size_t i = 0; i < n; ++i)
-                                closeBare(bareBuild());
-                        },
-                        {}};
+    const PairSide bare{"bare layout shown, closed", builtAndTakenDown(bareBuild, closeBare), {}};
     PairOptions options;
     options.pairs = 101;
-    // The machine's speed changes from second to second: a missed round is run once more.
-    bool met = false;
-    for (int round = 1; round <= kHoverRounds && !met; ++round) {
-        const PairedResult result = runPairs(hover, bare, options);
-        met = judgeAtMost("hover to the shown card and its close / bare layout shown and closed", result, kHoverTarget);
-    }
-    return met;
+    return judgeAtMostInRounds("hover to the shown card and its close / bare layout shown and closed", kHoverRounds,
+                               kHoverTarget, [&](int) { return runPairs(hover, bare, options); });
 }
 
 // For reference, no target: the hover against the layout that never becomes a window, so
@@ -206,19 +206,11 @@ bool judgeHover()
 void printHoverAgainstLayoutOnly()
 {
     const PairSide hover{"hover", [](std::size_t n) { hovers(n); }, {}};
-    const PairSide layout{"layout built, deleted",
-                          [](std::size_t n) {
-                              for (std::size_t i = 0; i < n; ++i)
-                                  deleteBare(layoutOnly());
-                          },
-                          {}};
+    const PairSide layout{"layout built, deleted", builtAndTakenDown(layoutOnly, deleteBare), {}};
     PairOptions options;
     options.pairs = 51;
-    const PairedResult result = runPairs(hover, layout, options);
-    std::printf("hover to the shown card and its close / layout built and deleted, never a window: %.3f (median "
-                "of %zu pairs; min %.3f, max %.3f; CPU time) %.1f ns against %.1f ns: no target (for reference)\n",
-                result.medianRatio(), result.ratios.size(), result.minRatio(), result.maxRatio(), result.measuredNs,
-                result.baselineNs);
+    printReference("hover to the shown card and its close / layout built and deleted, never a window",
+                   runPairs(hover, layout, options), "for reference");
 }
 
 // The lines one hover logs, by tag; the paired figure below is the cost of these.

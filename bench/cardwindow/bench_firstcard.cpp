@@ -28,7 +28,6 @@
 #include <QWidget>
 
 #include <cstdio>
-#include <ctime>
 #include <functional>
 #include <string>
 #include <vector>
@@ -39,18 +38,11 @@ constexpr char kModeVariable[] = "GLIMMERIX_FIRST_CARD";
 constexpr double kFirstCardTarget = 1.2;
 constexpr int kRounds = 9;
 
-double threadCpuNanoseconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e9 + double(now.tv_nsec);
-}
-
 double cpuNanosecondsOf(const std::function<void()>& work)
 {
-    const double start = threadCpuNanoseconds();
+    const double start = clockNanoseconds(PairClock::ThreadCpu);
     work();
-    return threadCpuNanoseconds() - start;
+    return clockNanoseconds(PairClock::ThreadCpu) - start;
 }
 
 // What a host has done before its first card: drawn texts of its own in its font (not the

@@ -9,14 +9,14 @@
 #include <cstdio>
 #include <ctime>
 
-namespace {
-
-double nowNs(PairClock clock)
+double clockNanoseconds(PairClock clock)
 {
     timespec now{};
     clock_gettime(clock == PairClock::ThreadCpu ? CLOCK_THREAD_CPUTIME_ID : CLOCK_MONOTONIC, &now);
     return double(now.tv_sec) * 1e9 + double(now.tv_nsec);
 }
+
+namespace {
 
 std::int64_t contextSwitches()
 {
@@ -36,9 +36,9 @@ Batch timeBatch(const PairSide& side, std::size_t count, PairClock clock)
     if (side.setUp)
         side.setUp();
     const std::int64_t switchesBefore = contextSwitches();
-    const double start = nowNs(clock);
+    const double start = clockNanoseconds(clock);
     side.run(count);
-    const double ns = nowNs(clock) - start;
+    const double ns = clockNanoseconds(clock) - start;
     return {ns, contextSwitches() - switchesBefore};
 }
 
@@ -111,15 +111,39 @@ PairedResult runPairs(const PairSide& measured, const PairSide& baseline, const 
     return result;
 }
 
+namespace {
+
+void printRatio(const char* label, const PairedResult& result)
+{
+    std::printf("%s: %.3f (median of %zu pairs of %zu; min %.3f, max %.3f; %s) %s %.1f ns, %s %.1f ns: ", label,
+                result.medianRatio(), result.ratios.size(), result.batch, result.minRatio(), result.maxRatio(),
+                result.clock == PairClock::ThreadCpu ? "CPU time" : "wall time", result.measuredName.c_str(),
+                result.measuredNs, result.baselineName.c_str(), result.baselineNs);
+}
+
+} // namespace
+
 bool judgeAtMost(const char* label, const PairedResult& result, double target)
 {
     const bool met = !result.ratios.empty() && result.medianRatio() <= target;
-    std::printf("%s: %.3f (median of %zu pairs of %zu; min %.3f, max %.3f; %s) %s %.1f ns, %s %.1f ns: "
-                "target <= %.2f: %s\n",
-                label, result.medianRatio(), result.ratios.size(), result.batch, result.minRatio(), result.maxRatio(),
-                result.clock == PairClock::ThreadCpu ? "CPU time" : "wall time", result.measuredName.c_str(),
-                result.measuredNs, result.baselineName.c_str(), result.baselineNs, target, met ? "met" : "MISSED");
+    printRatio(label, result);
+    std::printf("target <= %.2f: %s\n", target, met ? "met" : "MISSED");
     return met;
+}
+
+bool judgeAtMostInRounds(const char* label, int rounds, double target,
+                         const std::function<PairedResult(int round)>& runRound)
+{
+    bool met = false;
+    for (int round = 1; round <= rounds && !met; ++round)
+        met = judgeAtMost(label, runRound(round), target);
+    return met;
+}
+
+void printReference(const char* label, const PairedResult& result, const char* note)
+{
+    printRatio(label, result);
+    std::printf("no target (%s)\n", note);
 }
 
 int benchmarkExit(bool sound, bool targetsMet)

@@ -50,9 +50,19 @@ struct PairedResult
 
 PairedResult runPairs(const PairSide& measured, const PairSide& baseline, const PairOptions& options = {});
 
+// The clock's reading now, in nanoseconds.
+double clockNanoseconds(PairClock clock);
+
 // Prints the figure with its target, "label: 1.07 (min 1.01, max 1.20 over 31 pairs of 800;
 // CPU time) ... target <= 1.15: met", and answers whether the median ratio is at most target.
 bool judgeAtMost(const char* label, const PairedResult& result, double target);
+// Up to rounds rounds of runRound (given the round, from 1), each judged as judgeAtMost
+// does, until one meets the target: this machine's speed changes from second to second,
+// and a missed round is run again. Answers whether one met it.
+bool judgeAtMostInRounds(const char* label, int rounds, double target,
+                         const std::function<PairedResult(int round)>& runRound);
+// Prints a figure that has no target, the same way, with what it is there for.
+void printReference(const char* label, const PairedResult& result, const char* note);
 
 // A benchmark program's exit code: 0 when its answers agreed and every target was met;
 // kExitTargetMissed when a target was missed and nothing else failed, so that a run can
