@@ -36,7 +36,9 @@ namespace {
 
 constexpr char kModeVariable[] = "GLIMMERIX_FIRST_CARD";
 constexpr double kFirstCardTarget = 1.2;
-constexpr int kRounds = 9;
+// A child's time varies by up to a quarter from one fresh process to the next: the median
+// of nine rounds moved by about 0.06 from run to run, that of 45 by about 0.02.
+constexpr int kRounds = 45;
 
 double cpuNanosecondsOf(const std::function<void()>& work)
 {

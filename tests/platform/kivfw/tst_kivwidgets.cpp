@@ -12,11 +12,14 @@
 #include <kivfw/kivtooltip.h>
 #include <kivfw/kivwinapi.h>
 
+#include <QDirIterator>
 #include <QGraphicsScene>
+#include <QImageReader>
 #include <QGraphicsSceneMouseEvent>
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <climits>
 #include <optional>
 
 namespace {
@@ -49,6 +52,9 @@ private Q_SLOTS:
     void radioButtonsInAGroupExcludeEachOther();
     void colorizeSkipsUncolorableWidgets();
     void missingPictureDrawsNothing();
+    void pngHeaderGivesThePictureSize_data();
+    void pngHeaderGivesThePictureSize();
+    void everyThemePictureMeasuresAsItsReaderDoes();
     void nullPixmapKeepsThePlaceholder();
     void tooltipFollowsTheWidget();
     void setWindowPosRaisesWithoutMoving();
@@ -184,6 +190,49 @@ void TestKivWidgets::missingPictureDrawsNothing()
     // The framework's own pictures are there.
     QCOMPARE(KivTheme::getImage(QStringLiteral(":/theme/kivfw/slider_thumb.png")).size(), QSize(10, 10));
     QVERIFY(!KivTheme::getImage(QStringLiteral(":/theme/kivfw/close_down.png")).isNull());
+}
+
+void TestKivWidgets::pngHeaderGivesThePictureSize_data()
+{
+    QFile file(QStringLiteral(":/theme/kivfw/slider_thumb.png"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray picture = file.readAll();
+    const auto changed = [&](int at, const QByteArray& bytes) { return QByteArray(picture).replace(at, bytes.size(), bytes); };
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("a whole picture") << picture << QSize(10, 10);
+    QTest::newRow("the header's fields alone") << picture.left(24) << QSize(10, 10);
+    QTest::newRow("one byte short") << picture.left(23) << QSize();
+    QTest::newRow("nothing") << QByteArray() << QSize();
+    QTest::newRow("another signature") << changed(1, "QNG") << QSize();
+    QTest::newRow("data before the header") << changed(12, "IDAT") << QSize();
+    QTest::newRow("no width") << changed(16, QByteArray(4, '\0')) << QSize();
+    QTest::newRow("no height") << changed(20, QByteArray(4, '\0')) << QSize();
+    QTest::newRow("a width past 2^31 - 1") << changed(16, QByteArray("\x80\0\0\0", 4)) << QSize();
+    QTest::newRow("the widest a picture can be") << changed(16, QByteArray("\x7f\xff\xff\xff", 4)) << QSize(INT_MAX, 10);
+}
+
+void TestKivWidgets::pngHeaderGivesThePictureSize()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QSize, size);
+    QCOMPARE(KivTheme::pngHeaderSize(reinterpret_cast<const uchar*>(bytes.constData()), bytes.size()), size);
+}
+
+// A layout measures pictures by their headers before they are decoded: every compiled-in
+// entry (stored or compressed, a picture or not) measures as the image reader finds it.
+void TestKivWidgets::everyThemePictureMeasuresAsItsReaderDoes()
+{
+    KivTheme::clearCache();
+    int pictures = 0;
+    QDirIterator entries(QStringLiteral(":/theme"), QDir::Files, QDirIterator::Subdirectories);
+    while (entries.hasNext()) {
+        const QString path = entries.next();
+        const QSize read = QImageReader(path).size();
+        QCOMPARE(KivTheme::imageSize(path), read);
+        pictures += read.isValid() ? 1 : 0;
+    }
+    QVERIFY(pictures > 0);
 }
 
 // A photo that could not be read (a null picture) leaves the placeholder shown until a

@@ -3,9 +3,13 @@
 #include <QHash>
 #include <QImageReader>
 #include <QPainter>
+#include <QResource>
+#include <QtEndian>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -86,6 +90,22 @@ void drawNinePieces(QPainter* painter, const QRectF& target, const QPixmap& pixm
     }
 }
 
+// A compiled-in picture's size read in place from its bytes when it is a stored PNG (not
+// a compressed entry), else by the image reader. A layout asks for the size of every
+// picture it measures before any is shown; a decoder made for the question costs tens of
+// thousands of instructions a picture (and loads every image plug-in the first time), the
+// header's two fields a few dozen.
+QSize headerSize(const QString& path)
+{
+    const QResource resource(path);
+    if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression) {
+        const QSize stored = KivTheme::pngHeaderSize(resource.data(), resource.size());
+        if (stored.isValid())
+            return stored;
+    }
+    return QImageReader(path).size();
+}
+
 } // namespace
 
 QPixmap KivTheme::getImage(const QString& path)
@@ -115,9 +135,27 @@ QSize KivTheme::imageSize(const QString& path)
     if (known != sizes.constEnd())
         return known.value();
     const auto decoded = resourceCache().constFind(path);
-    const QSize size = decoded != resourceCache().constEnd() ? decoded.value().size() : QImageReader(path).size();
+    const QSize size = decoded != resourceCache().constEnd() ? decoded.value().size() : headerSize(path);
     sizes.insert(path, size);
     return size;
+}
+
+QSize KivTheme::pngHeaderSize(const uchar* bytes, qint64 length)
+{
+    // The signature, then the first chunk, which must be the header: its length, its
+    // type, and the width and height (big-endian, at most 2^31 - 1, never 0).
+    static const uchar kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    constexpr qint64 kTypeAt = 12;
+    constexpr qint64 kWidthAt = 16;
+    constexpr qint64 kHeightAt = 20;
+    if (!bytes || length < kHeightAt + 4 || std::memcmp(bytes, kSignature, sizeof kSignature) != 0
+        || std::memcmp(bytes + kTypeAt, "IHDR", 4) != 0)
+        return QSize();
+    const quint32 width = qFromBigEndian<quint32>(bytes + kWidthAt);
+    const quint32 height = qFromBigEndian<quint32>(bytes + kHeightAt);
+    if (width == 0 || height == 0 || width > quint32(INT_MAX) || height > quint32(INT_MAX))
+        return QSize();
+    return QSize(int(width), int(height));
 }
 
 QString KivTheme::twiceSizePath(const QString& path)

@@ -30,6 +30,9 @@ public:
     // A picture's size read from its header, without decoding it (a layout's question
     // before the picture is shown); kept for resources. Invalid when there is none.
     static QSize imageSize(const QString& path);
+    // A PNG's size from its first bytes (the signature and the header chunk); invalid when
+    // they are not those of a PNG or give no size a picture can have.
+    static QSize pngHeaderSize(const uchar* bytes, qint64 length);
     // The twice-size form of a resource picture, its device pixel ratio set to 2; a null
     // pixmap when the theme has none (and for files on disk).
     static QPixmap getTwiceSizeImage(const QString& path);
