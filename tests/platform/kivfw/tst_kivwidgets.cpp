@@ -14,8 +14,8 @@
 
 #include <QDirIterator>
 #include <QGraphicsScene>
-#include <QImageReader>
 #include <QGraphicsSceneMouseEvent>
+#include <QImageReader>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -197,7 +197,9 @@ void TestKivWidgets::pngHeaderGivesThePictureSize_data()
     QFile file(QStringLiteral(":/theme/kivfw/slider_thumb.png"));
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray picture = file.readAll();
-    const auto changed = [&](int at, const QByteArray& bytes) { return QByteArray(picture).replace(at, bytes.size(), bytes); };
+    const auto changed = [&](int at, const QByteArray& bytes) {
+        return QByteArray(picture).replace(at, bytes.size(), bytes);
+    };
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QSize>("size");
     QTest::newRow("a whole picture") << picture << QSize(10, 10);
@@ -209,7 +211,8 @@ void TestKivWidgets::pngHeaderGivesThePictureSize_data()
     QTest::newRow("no width") << changed(16, QByteArray(4, '\0')) << QSize();
     QTest::newRow("no height") << changed(20, QByteArray(4, '\0')) << QSize();
     QTest::newRow("a width past 2^31 - 1") << changed(16, QByteArray("\x80\0\0\0", 4)) << QSize();
-    QTest::newRow("the widest a picture can be") << changed(16, QByteArray("\x7f\xff\xff\xff", 4)) << QSize(INT_MAX, 10);
+    QTest::newRow("the widest a picture can be")
+        << changed(16, QByteArray("\x7f\xff\xff\xff", 4)) << QSize(INT_MAX, 10);
 }
 
 void TestKivWidgets::pngHeaderGivesThePictureSize()
