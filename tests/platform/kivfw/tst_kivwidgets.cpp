@@ -223,7 +223,8 @@ void TestKivWidgets::pngHeaderGivesThePictureSize()
 }
 
 // A layout measures pictures by their headers before they are decoded: every compiled-in
-// entry (stored or compressed, a picture or not) measures as the image reader finds it.
+// entry, however rcc stored it and whether it is a picture or not, measures as the image
+// reader finds it.
 void TestKivWidgets::everyThemePictureMeasuresAsItsReaderDoes()
 {
     KivTheme::clearCache();
